@@ -1,0 +1,39 @@
+# Front end for the CMake presets. Each target installs the Debian packages it lacks
+# (as root; otherwise it prints the apt-get line and stops).
+SHELL := /bin/bash
+ENSURE := tools/ensure-packages.sh
+JOBS ?= $(shell nproc)
+
+.PHONY: all test unit linux windows run bench fuzz clean
+
+all: linux windows
+
+unit:
+	@$(ENSURE) tools/packages/core.txt
+	cmake --preset null >/dev/null
+	cmake --build --preset null -j $(JOBS)
+
+linux:
+	@$(ENSURE) tools/packages/core.txt tools/packages/linux.txt
+	cmake --preset linux >/dev/null
+	cmake --build --preset linux -j $(JOBS)
+
+windows:
+	@$(ENSURE) tools/packages/core.txt tools/packages/windows.txt
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS)
+
+# Builds everything and runs every test: unit tests on the headless backend, then the
+# end-to-end tests of the Linux program under Xvfb and of the Windows program under Wine.
+test: unit linux windows
+	ctest --preset null -j $(JOBS)
+	ctest --preset linux
+	ctest --preset windows
+
+# Runs the Linux program on $$DISPLAY; with no display, under a private Xvfb with a
+# compositor, saving a screenshot.
+run: linux
+	tools/run.sh build/linux/kreuzlicht
+
+clean:
+	rm -rf build

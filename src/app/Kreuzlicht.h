@@ -1,0 +1,4 @@
+// The program's main block, callable from the entry point and from tests.
+#pragma once
+
+int KreuzlichtMain();

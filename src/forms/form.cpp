@@ -1,0 +1,215 @@
+#include "forms/form.h"
+
+#include "forms/application.h"
+#include "forms/try_finally.h"
+
+namespace forms {
+
+namespace {
+
+int Scale(int value, int dpi) {
+  const long long scaled = static_cast<long long>(value) * dpi;
+  return static_cast<int>(scaled >= 0 ? (scaled + 48) / 96 : (scaled - 48) / 96);
+}
+
+std::unique_ptr<TControl> MakeControl(TForm* parent, const TControlLayout& layout) {
+  using platform::ControlKind;
+  switch (layout.Kind) {
+    case ControlKind::Label: return std::make_unique<TLabel>(parent, layout);
+    case ControlKind::Edit: return std::make_unique<TEdit>(parent, layout);
+    case ControlKind::Button: return std::make_unique<TButton>(parent, layout);
+    case ControlKind::TrackBar: return std::make_unique<TTrackBar>(parent, layout);
+    case ControlKind::ColorPicker: return std::make_unique<TRzColorPicker>(parent, layout);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TForm::TForm(TObject* owner)
+    : isMainForm_(owner == Application && Application->CreatingMainForm()) {
+  Application->AdoptForm(this);
+}
+
+TForm::TForm(TObject* owner, const TFormLayout& layout) : TForm(owner) { ApplyLayout(layout); }
+
+TForm::~TForm() {
+  controls_.clear();
+  peer_.reset();
+}
+
+void TForm::ApplyLayout(const TFormLayout& layout) {
+  name_ = layout.Name;
+  caption_ = layout.Caption;
+  color_ = layout.Color;
+  borderStyle_ = layout.BorderStyle;
+  doubleBuffered_ = layout.DoubleBuffered;
+  enabled_ = layout.Enabled;
+  font_ = layout.Font;
+  bounds_.Left = layout.Left;
+  bounds_.Top = layout.Top;
+  for (const auto& c : layout.Controls) controls_.push_back(MakeControl(this, c));
+  for (const auto& t : layout.Timers) {
+    auto timer = std::make_unique<TTimer>(this);
+    timer->SetInterval(t.Interval);
+    timer->SetEnabled(t.Enabled);
+    timers_.emplace_back(t.Name, std::move(timer));
+  }
+  // Sizes are designed at 96 dpi and scaled to the screen's.
+  const int dpi = Application->Platform().ScreenDpi();
+  CreateHandle();
+  const platform::FrameInsets f = Frame();
+  UpdateBounds({bounds_.Left, bounds_.Top, Scale(layout.ClientWidth, dpi) + f.left + f.right,
+                Scale(layout.ClientHeight, dpi) + f.top + f.bottom});
+}
+
+TTimer* TForm::FindTimer(const String& name) const {
+  for (const auto& [timerName, timer] : timers_)
+    if (timerName == name) return timer.get();
+  return nullptr;
+}
+
+void TForm::CreateHandle() {
+  if (peer_) return;
+  platform::WindowState state;
+  state.kind = controls_.empty() && borderStyle_ == TFormBorderStyle::bsNone
+                   ? platform::WindowKind::Bar
+                   : platform::WindowKind::Dialog;
+  state.mainForm = isMainForm_;
+  state.bounds = bounds_;
+  state.color = color_;
+  state.alphaBlend = alphaBlend_;
+  state.alphaBlendValue = alphaBlendValue_;
+  state.topmost = formStyle_ == TFormStyle::fsStayOnTop;
+  state.visible = false;  // shown by SetVisible once the handle is complete
+  state.enabled = enabled_;
+  state.borderStyle = borderStyle_;
+  state.caption = caption_;
+  state.font = font_;
+  peer_ = Application->Platform().CreateWindowPeer(state, this);
+  for (const auto& c : controls_) c->CreatePeer(*peer_);
+}
+
+platform::WindowPeer& TForm::Handle() {
+  CreateHandle();
+  return *peer_;
+}
+
+platform::FrameInsets TForm::Frame() const { return peer_ ? peer_->Frame() : platform::FrameInsets{}; }
+
+void TForm::UpdateBounds(const TRect& bounds) {
+  if (bounds == bounds_) return;
+  bounds_ = bounds;
+  if (peer_) peer_->SetBounds(bounds_);
+}
+
+void TForm::SetLeft(int value) { UpdateBounds({value, bounds_.Top, bounds_.Width, bounds_.Height}); }
+void TForm::SetTop(int value) { UpdateBounds({bounds_.Left, value, bounds_.Width, bounds_.Height}); }
+void TForm::SetWidth(int value) { UpdateBounds({bounds_.Left, bounds_.Top, value, bounds_.Height}); }
+void TForm::SetHeight(int value) { UpdateBounds({bounds_.Left, bounds_.Top, bounds_.Width, value}); }
+
+int TForm::ClientWidth() const {
+  const auto f = Frame();
+  return bounds_.Width - f.left - f.right;
+}
+
+int TForm::ClientHeight() const {
+  const auto f = Frame();
+  return bounds_.Height - f.top - f.bottom;
+}
+
+void TForm::SetClientWidth(int value) {
+  const auto f = Frame();
+  SetWidth(value + f.left + f.right);
+}
+
+void TForm::SetClientHeight(int value) {
+  const auto f = Frame();
+  SetHeight(value + f.top + f.bottom);
+}
+
+void TForm::SetColor(TColor value) {
+  if (value == color_) return;
+  color_ = value;
+  if (peer_) peer_->SetColor(value);
+}
+
+void TForm::SetAlphaBlend(bool value) {
+  if (value == alphaBlend_) return;
+  alphaBlend_ = value;
+  if (peer_) peer_->SetAlpha(alphaBlend_, alphaBlendValue_);
+}
+
+void TForm::SetAlphaBlendValue(std::uint8_t value) {
+  if (value == alphaBlendValue_) return;
+  alphaBlendValue_ = value;
+  if (peer_) peer_->SetAlpha(alphaBlend_, alphaBlendValue_);
+}
+
+void TForm::SetFormStyle(TFormStyle value) {
+  if (value == formStyle_) return;
+  formStyle_ = value;
+  if (peer_) peer_->SetTopmost(value == TFormStyle::fsStayOnTop);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle value) {
+  if (value == borderStyle_) return;
+  borderStyle_ = value;
+  if (peer_) peer_->SetBorderStyle(value);
+}
+
+void TForm::SetVisible(bool value) {
+  if (value == visible_) return;
+  visible_ = value;
+  if (!value) {
+    if (peer_) peer_->SetVisible(false);
+    return;
+  }
+  CreateHandle();
+  TryFinally([this] { if (OnShow) OnShow(this); },
+             [this] { peer_->SetVisible(visible_); });
+}
+
+void TForm::SetEnabled(bool value) {
+  if (value == enabled_) return;
+  enabled_ = value;
+  if (peer_) peer_->SetEnabled(value);
+}
+
+void TForm::SetCaption(const String& value) {
+  if (value == caption_) return;
+  caption_ = value;
+  if (peer_) peer_->SetCaption(value);
+}
+
+void TForm::Show() {
+  SetVisible(true);
+  peer_->BringToFront();
+}
+
+void TForm::DoCreate() {
+  Application->Dispatch([this] { if (OnCreate) OnCreate(this); });
+}
+
+void TForm::OnCloseRequest() {
+  Application->Dispatch([this] {
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    if (!canClose) return;
+    Hide();
+    if (Application->MainForm() == this) Application->Terminate();
+  });
+}
+
+void TForm::OnPointerEnter() {
+  Application->Dispatch([this] { if (OnMouseEnter) OnMouseEnter(this); });
+}
+
+void TForm::OnHotKey(int id) {
+  Application->Dispatch([this, id] { WMHotKey(id); });
+}
+
+void TForm::OnBoundsChanged(const platform::TRect& outer) { bounds_ = outer; }
+
+}  // namespace forms
+

@@ -1,0 +1,119 @@
+// A top-level window. Every property holds its value and compares before it touches the
+// window: setting a property to the value it already has does nothing.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "forms/controls.h"
+#include "forms/layout.h"
+#include "forms/object.h"
+#include "forms/timer.h"
+#include "platform/platform.h"
+
+namespace forms {
+
+class TForm : public TObject, private platform::WindowEvents {
+ public:
+  // A plain form with no layout: no controls, the default size and colour.
+  explicit TForm(TObject* owner);
+  // A form built from its stored layout.
+  TForm(TObject* owner, const TFormLayout& layout);
+  ~TForm() override;
+
+  const String& Name() const { return name_; }
+
+  int Left() const { return bounds_.Left; }
+  int Top() const { return bounds_.Top; }
+  int Width() const { return bounds_.Width; }
+  int Height() const { return bounds_.Height; }
+  void SetLeft(int value);
+  void SetTop(int value);
+  void SetWidth(int value);
+  void SetHeight(int value);
+  int ClientWidth() const;
+  int ClientHeight() const;
+  void SetClientWidth(int value);
+  void SetClientHeight(int value);
+
+  TColor Color() const { return color_; }
+  void SetColor(TColor value);
+  bool AlphaBlend() const { return alphaBlend_; }
+  void SetAlphaBlend(bool value);
+  std::uint8_t AlphaBlendValue() const { return alphaBlendValue_; }
+  void SetAlphaBlendValue(std::uint8_t value);
+  TFormStyle FormStyle() const { return formStyle_; }
+  void SetFormStyle(TFormStyle value);
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle value);
+  bool Visible() const { return visible_; }
+  // Becoming visible runs OnShow before the window appears; an error it raises reaches the
+  // caller, and the window appears all the same.
+  void SetVisible(bool value);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  bool DoubleBuffered() const { return doubleBuffered_; }
+  void SetDoubleBuffered(bool value) { doubleBuffered_ = value; }
+  const String& Caption() const { return caption_; }
+  void SetCaption(const String& value);
+  const TFontSpec& Font() const { return font_; }
+
+  void Show();
+  void Hide() { SetVisible(false); }
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnShow;
+  TCloseQueryEvent OnCloseQuery;
+  TNotifyEvent OnMouseEnter;
+
+  // Runs OnCreate; an error it raises goes to the application's default handler.
+  void DoCreate();
+
+  // The platform window, created on first need.
+  platform::WindowPeer& Handle();
+  bool HandleAllocated() const { return peer_ != nullptr; }
+
+  // A control or timer of the layout, by name; nullptr when there is none of that class.
+  template <class T>
+  T* FindControl(const String& name) const {
+    for (const auto& c : controls_)
+      if (c->Name() == name) return dynamic_cast<T*>(c.get());
+    return nullptr;
+  }
+  TTimer* FindTimer(const String& name) const;
+
+ protected:
+  // Called when a system-wide hotkey registered on this window is pressed.
+  virtual void WMHotKey(int id) { (void)id; }
+
+ private:
+  void ApplyLayout(const TFormLayout& layout);
+  void CreateHandle();
+  void UpdateBounds(const TRect& bounds);
+  platform::FrameInsets Frame() const;
+
+  // platform::WindowEvents
+  void OnCloseRequest() override;
+  void OnPointerEnter() override;
+  void OnHotKey(int id) override;
+  void OnBoundsChanged(const platform::TRect& outer) override;
+
+  String name_;
+  bool isMainForm_ = false;
+  TRect bounds_{0, 0, 320, 240};
+  TColor color_ = clBtnFace;
+  bool alphaBlend_ = false;
+  std::uint8_t alphaBlendValue_ = 255;
+  TFormStyle formStyle_ = TFormStyle::fsNormal;
+  TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+  bool visible_ = false;
+  bool enabled_ = true;
+  bool doubleBuffered_ = false;
+  String caption_;
+  TFontSpec font_;
+  std::vector<std::unique_ptr<TControl>> controls_;
+  std::vector<std::pair<String, std::unique_ptr<TTimer>>> timers_;
+  std::unique_ptr<platform::WindowPeer> peer_;
+};
+
+}  // namespace forms

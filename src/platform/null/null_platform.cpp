@@ -1,0 +1,214 @@
+#include "platform/null/null_platform.h"
+
+#include <algorithm>
+
+#include "forms/strings.h"
+
+namespace nullplatform {
+
+// --- controls ----------------------------------------------------------------------------------
+
+NullControl::NullControl(std::vector<NullControl*>& registry, const platform::ControlSpec& spec,
+                         platform::ControlEvents* events)
+    : registry_(registry), spec_(spec), events_(events), text_(spec.text),
+      position_(spec.position), color_(spec.selectedColor) {
+  registry_.push_back(this);
+}
+
+NullControl::~NullControl() {
+  registry_.erase(std::remove(registry_.begin(), registry_.end(), this), registry_.end());
+}
+
+// --- windows -----------------------------------------------------------------------------------
+
+NullWindow::NullWindow(NullPlatform& owner, const platform::WindowState& state,
+                       platform::WindowEvents* events)
+    : owner_(owner), state_(state), events_(events) {
+  owner_.windows.push_back(this);
+  owner_.log.push_back("create window " + forms::StringToUtf8(state.caption));
+  CountOperation();
+}
+
+NullWindow::~NullWindow() {
+  auto& w = owner_.windows;
+  w.erase(std::remove(w.begin(), w.end(), this), w.end());
+  auto& h = owner_.hotkeys;
+  h.erase(std::remove_if(h.begin(), h.end(), [this](const auto& r) { return r.window == this; }),
+          h.end());
+}
+
+void NullWindow::CountOperation() { ++owner_.windowOperations; }
+
+void NullWindow::SetBounds(const platform::TRect& outer) {
+  CountOperation();
+  state_.bounds = outer;
+}
+void NullWindow::SetColor(platform::TColor color) {
+  CountOperation();
+  state_.color = color;
+}
+void NullWindow::SetAlpha(bool enabled, std::uint8_t value) {
+  CountOperation();
+  state_.alphaBlend = enabled;
+  state_.alphaBlendValue = value;
+}
+void NullWindow::SetTopmost(bool topmost) {
+  CountOperation();
+  state_.topmost = topmost;
+}
+void NullWindow::SetVisible(bool visible) {
+  CountOperation();
+  state_.visible = visible;
+  visibleHistory_.push_back(visible);
+  owner_.log.push_back((visible ? "show " : "hide ") + forms::StringToUtf8(state_.caption));
+}
+void NullWindow::SetEnabled(bool enabled) {
+  CountOperation();
+  state_.enabled = enabled;
+}
+void NullWindow::SetBorderStyle(forms::TFormBorderStyle style) {
+  CountOperation();
+  state_.borderStyle = style;
+}
+void NullWindow::SetCaption(const String& caption) {
+  CountOperation();
+  state_.caption = caption;
+}
+void NullWindow::BringToFront() { CountOperation(); }
+
+platform::FrameInsets NullWindow::Frame() const {
+  return state_.kind == platform::WindowKind::Dialog ? owner_.dialogFrame : platform::FrameInsets{};
+}
+
+int NullWindow::Dpi() const { return owner_.dpi; }
+
+std::unique_ptr<platform::ControlPeer> NullWindow::CreateControl(const platform::ControlSpec& spec,
+                                                                 platform::ControlEvents* events) {
+  return std::make_unique<NullControl>(owner_.controls_, spec, events);
+}
+
+// --- timers ------------------------------------------------------------------------------------
+
+NullTimer::NullTimer(NullPlatform& owner, platform::TimerEvents* events)
+    : owner_(owner), events_(events) {
+  owner_.timers.push_back(this);
+}
+
+NullTimer::~NullTimer() {
+  auto& t = owner_.timers;
+  t.erase(std::remove(t.begin(), t.end(), this), t.end());
+}
+
+bool NullTimer::Start(unsigned intervalMs) {
+  if (owner_.timersExhausted) return false;
+  running_ = true;
+  interval_ = intervalMs;
+  return true;
+}
+
+// --- platform ----------------------------------------------------------------------------------
+
+NullPlatform::NullPlatform() = default;
+NullPlatform::~NullPlatform() = default;
+
+std::unique_ptr<platform::WindowPeer> NullPlatform::CreateWindowPeer(
+    const platform::WindowState& state, platform::WindowEvents* events) {
+  return std::make_unique<NullWindow>(*this, state, events);
+}
+
+std::unique_ptr<platform::TimerPeer> NullPlatform::CreateTimerPeer(platform::TimerEvents* events) {
+  return std::make_unique<NullTimer>(*this, events);
+}
+
+bool NullPlatform::CursorPos(platform::TPoint& pos) {
+  ++cursorReads;
+  if (onCursorRead) onCursorRead();
+  pos = cursor;
+  return true;
+}
+
+std::uint16_t NullPlatform::AddGlobalAtom(const String& name) {
+  ++atomCalls;
+  const auto it = atoms_.find(name);
+  if (it != atoms_.end()) return it->second;
+  const auto atom = static_cast<std::uint16_t>(0xC000 + atoms_.size());
+  atoms_[name] = atom;
+  return atom;
+}
+
+bool NullPlatform::RegisterSystemHotKey(platform::WindowPeer& window, int id, unsigned modifiers,
+                                        unsigned key) {
+  log.push_back("register hotkey");
+  if (key == 0 && modifiers == 0) return false;
+  if (heldByOtherPrograms.count({modifiers, key})) return false;
+  for (const auto& r : hotkeys)
+    if (r.modifiers == modifiers && r.key == key) return false;
+  hotkeys.push_back({static_cast<NullWindow*>(&window), id, modifiers, key});
+  return true;
+}
+
+bool NullPlatform::UnregisterSystemHotKey(platform::WindowPeer& window, int id) {
+  log.push_back("unregister hotkey");
+  const auto before = hotkeys.size();
+  auto* w = static_cast<NullWindow*>(&window);
+  hotkeys.erase(std::remove_if(hotkeys.begin(), hotkeys.end(),
+                               [&](const auto& r) { return r.window == w && r.id == id; }),
+                hotkeys.end());
+  return hotkeys.size() != before;
+}
+
+String NullPlatform::KeyName(unsigned virtualKey) {
+  const auto it = keyNames.find(virtualKey);
+  return it == keyNames.end() ? String() : it->second;
+}
+
+void NullPlatform::ShowMessageBox(const String&, const String& text) {
+  messages.push_back(text);
+  log.push_back("message " + forms::StringToUtf8(text));
+}
+
+void NullPlatform::Run() {
+  log.push_back("run");
+  running = true;
+  if (onRun && !quitRequested) onRun();
+  running = false;
+}
+
+void NullPlatform::Quit() {
+  log.push_back("quit");
+  quitRequested = true;
+}
+
+NullWindow* NullPlatform::FindWindow(const String& caption) const {
+  for (auto* w : windows)
+    if (w->State().caption == caption) return w;
+  return nullptr;
+}
+
+NullControl* NullPlatform::FindControl(const String& name) const {
+  for (auto* c : controls_)
+    if (c->Spec().name == name) return c;
+  return nullptr;
+}
+
+void NullPlatform::FireTimers() {
+  const auto snapshot = timers;
+  for (auto* t : snapshot)
+    if (std::find(timers.begin(), timers.end(), t) != timers.end() && t->Running()) t->Fire();
+}
+
+bool NullPlatform::PressHotKey(unsigned modifiers, unsigned key) {
+  for (const auto& r : hotkeys) {
+    if (r.modifiers == modifiers && r.key == key) {
+      r.window->Events().OnHotKey(r.id);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace nullplatform
+
+std::unique_ptr<platform::Platform> platform::CreatePlatform() {
+  return std::make_unique<nullplatform::NullPlatform>();
+}

@@ -1,0 +1,178 @@
+// The headless backend: every platform role, held in memory and scriptable from tests.
+// Tests move the pointer, set the screen, seed or break the registry, press hotkeys, fire
+// timers, type into controls and count the window operations that reached the platform.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/null/null_registry.h"
+#include "platform/platform.h"
+
+namespace nullplatform {
+
+using platform::String;
+
+class NullPlatform;
+
+class NullControl final : public platform::ControlPeer {
+ public:
+  NullControl(std::vector<NullControl*>& registry, const platform::ControlSpec& spec,
+              platform::ControlEvents* events);
+  ~NullControl() override;
+
+  // What a user does.
+  void Type(const String& text) { text_ = text; }
+  void Drag(int position) { position_ = position; }
+  void Pick(platform::TColor color) { color_ = color; }
+  void Click() { events_->OnClick(); }
+
+  const platform::ControlSpec& Spec() const { return spec_; }
+
+  void SetText(const String& text) override { text_ = text; }
+  String Text() const override { return text_; }
+  void SetRange(int min, int max) override { spec_.min = min; spec_.max = max; }
+  void SetPosition(int position) override { position_ = position; }
+  int Position() const override { return position_; }
+  void SetSelectedColor(platform::TColor color) override { color_ = color; }
+  platform::TColor SelectedColor() const override { return color_; }
+
+ private:
+  std::vector<NullControl*>& registry_;
+  platform::ControlSpec spec_;
+  platform::ControlEvents* events_;
+  String text_;
+  int position_;
+  platform::TColor color_;
+};
+
+class NullWindow final : public platform::WindowPeer {
+ public:
+  NullWindow(NullPlatform& owner, const platform::WindowState& state, platform::WindowEvents* events);
+  ~NullWindow() override;
+
+  const platform::WindowState& State() const { return state_; }
+  platform::WindowEvents& Events() const { return *events_; }
+  // Visibility changes in order, as the platform saw them.
+  const std::vector<bool>& VisibleHistory() const { return visibleHistory_; }
+  // What a user does: the close box.
+  void PressCloseBox() { events_->OnCloseRequest(); }
+
+  void SetBounds(const platform::TRect& outer) override;
+  void SetColor(platform::TColor color) override;
+  void SetAlpha(bool enabled, std::uint8_t value) override;
+  void SetTopmost(bool topmost) override;
+  void SetVisible(bool visible) override;
+  void SetEnabled(bool enabled) override;
+  void SetBorderStyle(forms::TFormBorderStyle style) override;
+  void SetCaption(const String& caption) override;
+  void BringToFront() override;
+  platform::FrameInsets Frame() const override;
+  int Dpi() const override;
+  std::unique_ptr<platform::ControlPeer> CreateControl(const platform::ControlSpec& spec,
+                                                       platform::ControlEvents* events) override;
+
+ private:
+  void CountOperation();
+
+  NullPlatform& owner_;
+  platform::WindowState state_;
+  platform::WindowEvents* events_;
+  std::vector<bool> visibleHistory_;
+};
+
+class NullTimer final : public platform::TimerPeer {
+ public:
+  NullTimer(NullPlatform& owner, platform::TimerEvents* events);
+  ~NullTimer() override;
+
+  bool Running() const { return running_; }
+  unsigned Interval() const { return interval_; }
+  void Fire() { events_->OnTimer(); }
+
+  bool Start(unsigned intervalMs) override;
+  void Stop() override { running_ = false; }
+
+ private:
+  NullPlatform& owner_;
+  platform::TimerEvents* events_;
+  bool running_ = false;
+  unsigned interval_ = 0;
+};
+
+struct HotKeyRegistration {
+  NullWindow* window;
+  int id;
+  unsigned modifiers;
+  unsigned key;
+};
+
+class NullPlatform final : public platform::Platform {
+ public:
+  NullPlatform();
+  ~NullPlatform() override;
+
+  // --- scripting -----------------------------------------------------------------------------
+  platform::TPoint cursor{0, 0};
+  int screenWidth = 1920;
+  int screenHeight = 1080;
+  int desktopWidth = 1920;
+  int dpi = 96;
+  platform::FrameInsets dialogFrame{8, 31, 8, 8};
+  bool timersExhausted = false;  // Start() fails, as when the system has no timer left
+  NullRegistry registry;
+  std::set<std::pair<unsigned, unsigned>> heldByOtherPrograms;  // (modifiers, key)
+  std::map<unsigned, String> keyNames;                           // names the "system" gives
+  std::function<void()> onRun;  // runs inside the event loop, then the loop returns
+  std::function<void()> onCursorRead;  // runs at every pointer read; may raise a platform error
+
+  // --- what reached the platform ------------------------------------------------------------
+  long windowOperations = 0;  // every window change, including creation
+  long cursorReads = 0;
+  long atomCalls = 0;
+  std::vector<String> messages;          // message boxes, in order
+  std::vector<std::string> log;          // "create window <caption>", "run", "quit", ...
+  std::vector<HotKeyRegistration> hotkeys;
+  std::vector<NullWindow*> windows;      // alive, in creation order
+  std::vector<NullTimer*> timers;        // alive, in creation order
+  bool running = false;
+  bool quitRequested = false;
+
+  NullWindow* FindWindow(const String& caption) const;
+  NullControl* FindControl(const String& name) const;
+  // Fires every running timer once, as one pass of the event loop would.
+  void FireTimers();
+  // Presses a key combination; true when a registered hotkey took it.
+  bool PressHotKey(unsigned modifiers, unsigned key);
+
+  // --- platform::Platform ------------------------------------------------------------------
+  std::unique_ptr<platform::WindowPeer> CreateWindowPeer(const platform::WindowState& state,
+                                                         platform::WindowEvents* events) override;
+  std::unique_ptr<platform::TimerPeer> CreateTimerPeer(platform::TimerEvents* events) override;
+  bool CursorPos(platform::TPoint& pos) override;
+  int ScreenWidth() override { return screenWidth; }
+  int ScreenHeight() override { return screenHeight; }
+  int DesktopWidth() override { return desktopWidth; }
+  int ScreenDpi() override { return dpi; }
+  platform::RegistryHive& CurrentUser() override { return registry; }
+  std::uint16_t AddGlobalAtom(const String& name) override;
+  bool RegisterSystemHotKey(platform::WindowPeer& window, int id, unsigned modifiers,
+                            unsigned key) override;
+  bool UnregisterSystemHotKey(platform::WindowPeer& window, int id) override;
+  String KeyName(unsigned virtualKey) override;
+  void ShowMessageBox(const String& title, const String& text) override;
+  void Run() override;
+  void Quit() override;
+
+ private:
+  friend class NullWindow;
+  std::map<String, std::uint16_t> atoms_;
+  std::vector<NullControl*> controls_;
+};
+
+}  // namespace nullplatform

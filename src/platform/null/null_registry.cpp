@@ -1,0 +1,106 @@
+#include "platform/null/null_registry.h"
+
+#include "forms/strings.h"
+
+namespace nullplatform {
+
+namespace {
+
+String Fold(String s) {
+  for (auto& c : s) c = forms::UpperCase(c);
+  return s;
+}
+
+std::vector<std::uint8_t> Utf16Bytes(const String& text) {
+  std::vector<std::uint8_t> data;
+  for (const char16_t c : text) {
+    data.push_back(static_cast<std::uint8_t>(c & 0xFF));
+    data.push_back(static_cast<std::uint8_t>(c >> 8));
+  }
+  data.push_back(0);
+  data.push_back(0);
+  return data;
+}
+
+}  // namespace
+
+void NullRegistry::Seed(const String& path, const String& name, const platform::RegValue& value) {
+  keys_[Fold(path)][Fold(name)] = {name, value};
+}
+
+void NullRegistry::SeedString(const String& path, const String& name, const String& text) {
+  Seed(path, name, {platform::REG_SZ_, Utf16Bytes(text)});
+}
+
+void NullRegistry::SeedDword(const String& path, const String& name, std::uint32_t value) {
+  Seed(path, name,
+       {platform::REG_DWORD_,
+        {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+         static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)}});
+}
+
+bool NullRegistry::KeyExists(const String& path) const { return keys_.count(Fold(path)) != 0; }
+
+std::optional<platform::RegValue> NullRegistry::Value(const String& path, const String& name) const {
+  const auto key = keys_.find(Fold(path));
+  if (key == keys_.end()) return std::nullopt;
+  const auto value = key->second.find(Fold(name));
+  if (value == key->second.end()) return std::nullopt;
+  return value->second.second;
+}
+
+std::optional<String> NullRegistry::StringValue(const String& path, const String& name) const {
+  const auto value = Value(path, name);
+  if (!value || value->type != platform::REG_SZ_) return std::nullopt;
+  String text;
+  for (std::size_t i = 0; i + 1 < value->data.size(); i += 2) {
+    const auto c = static_cast<char16_t>(value->data[i] | (value->data[i + 1] << 8));
+    if (c == 0) break;
+    text.push_back(c);
+  }
+  return text;
+}
+
+std::size_t NullRegistry::ValueCount(const String& path) const {
+  const auto key = keys_.find(Fold(path));
+  return key == keys_.end() ? 0 : key->second.size();
+}
+
+platform::KeyHandle NullRegistry::OpenKey(const String& path, bool create, std::uint32_t) {
+  ++accesses;
+  if (failOpen) return 0;
+  const String folded = Fold(path);
+  if (!keys_.count(folded)) {
+    if (!create) return 0;
+    keys_[folded];
+  }
+  const platform::KeyHandle handle = nextHandle_++;
+  open_[handle] = folded;
+  return handle;
+}
+
+void NullRegistry::CloseKey(platform::KeyHandle key) { open_.erase(key); }
+
+platform::QueryResult NullRegistry::QueryValue(platform::KeyHandle key, const String& name,
+                                               platform::RegValue& out) {
+  ++accesses;
+  const auto open = open_.find(key);
+  if (open == open_.end()) return platform::QueryResult::Failed;
+  const auto& values = keys_[open->second];
+  const auto value = values.find(Fold(name));
+  if (value == values.end()) return platform::QueryResult::Missing;
+  if (failFetchOf.count(name)) return platform::QueryResult::Failed;
+  out = value->second.second;
+  return platform::QueryResult::Ok;
+}
+
+bool NullRegistry::SetValue(platform::KeyHandle key, const String& name,
+                            const platform::RegValue& value) {
+  ++accesses;
+  const auto open = open_.find(key);
+  if (open == open_.end() || refuseWritesOf.count(name)) return false;
+  keys_[open->second][Fold(name)] = {name, value};
+  return true;
+}
+
+}  // namespace nullplatform

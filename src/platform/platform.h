@@ -1,0 +1,204 @@
+// The seam between the portable class library (src/forms) and one backend.
+//
+// Every backend (win32, x11, null) implements all of it. Only portable types cross it.
+// Calls into a backend never throw; failures come back as results and the class library
+// turns them into the platform errors the program expects. Calls from a backend into the
+// *Events interfaces never throw either: the class library catches everything there.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "forms/types.h"
+
+namespace platform {
+
+using forms::String;
+using forms::TColor;
+using forms::TPoint;
+using forms::TRect;
+
+// ---------------------------------------------------------------------------------------------
+// Windows and controls (names avoid the macros of <windows.h>)
+
+// What a window is for decides how a backend builds it. A bar has no controls and no frame;
+// a dialog holds controls and has a frame with a close box.
+enum class WindowKind { Bar, Dialog };
+
+struct WindowState {
+  WindowKind kind = WindowKind::Dialog;
+  bool mainForm = false;         // the application's main window (taskbar button on Windows)
+  TRect bounds;                  // outer bounds in screen pixels
+  TColor color = forms::clBtnFace;
+  bool alphaBlend = false;
+  std::uint8_t alphaBlendValue = 255;
+  bool topmost = false;
+  bool visible = false;
+  bool enabled = true;
+  forms::TFormBorderStyle borderStyle = forms::TFormBorderStyle::bsSizeable;
+  String caption;
+  forms::TFontSpec font;
+};
+
+// Events a window reports to the class library.
+class WindowEvents {
+ public:
+  virtual ~WindowEvents() = default;
+  virtual void OnCloseRequest() = 0;  // the user asked to close the window (close box, Alt+F4)
+  virtual void OnPointerEnter() = 0;  // the pointer moved into the window's area
+  virtual void OnHotKey(int id) = 0;  // a registered system-wide hotkey was pressed
+  virtual void OnBoundsChanged(const TRect& outer) = 0;  // moved or resized by the system/user
+};
+
+class ControlEvents {
+ public:
+  virtual ~ControlEvents() = default;
+  virtual void OnClick() = 0;
+};
+
+enum class ControlKind { Label, Edit, Button, TrackBar, ColorPicker };
+
+// Everything a backend needs to build one control. Bounds are in 96-dpi units relative to the
+// window's client area; the backend scales them to the window's DPI.
+struct ControlSpec {
+  ControlKind kind = ControlKind::Label;
+  String name;  // the control's name in the form layout, e.g. "edtAbstand"
+  TRect bounds;
+  String text;  // caption or edit text
+  forms::TFontSpec font;
+  forms::TAlignment alignment = forms::TAlignment::taLeftJustify;
+  forms::TAlign align = forms::TAlign::alNone;
+  int tabOrder = -1;  // -1: not a tab stop
+  int min = 0, max = 10, position = 0;  // track bar
+  TColor selectedColor = forms::clLime;  // colour picker
+};
+
+class ControlPeer {
+ public:
+  virtual ~ControlPeer() = default;
+  // Caption of a label or button, text of an edit box.
+  virtual void SetText(const String& text) = 0;
+  virtual String Text() const = 0;
+  // Track bar.
+  virtual void SetRange(int min, int max) = 0;
+  virtual void SetPosition(int position) = 0;
+  virtual int Position() const = 0;
+  // Colour picker.
+  virtual void SetSelectedColor(TColor color) = 0;
+  virtual TColor SelectedColor() const = 0;
+};
+
+struct FrameInsets {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class WindowPeer {
+ public:
+  virtual ~WindowPeer() = default;
+  virtual void SetBounds(const TRect& outer) = 0;  // width or height <= 0 shows nothing
+  virtual void SetColor(TColor color) = 0;
+  virtual void SetAlpha(bool enabled, std::uint8_t value) = 0;
+  virtual void SetTopmost(bool topmost) = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual void SetBorderStyle(forms::TFormBorderStyle style) = 0;
+  virtual void SetCaption(const String& caption) = 0;
+  virtual void BringToFront() = 0;
+  // The frame around the client area, in screen pixels, for the current border style.
+  virtual FrameInsets Frame() const = 0;
+  // Pixels per inch of the monitor the window is on (96 = 100 %).
+  virtual int Dpi() const = 0;
+  virtual std::unique_ptr<ControlPeer> CreateControl(const ControlSpec& spec,
+                                                     ControlEvents* events) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Timer
+
+class TimerEvents {
+ public:
+  virtual ~TimerEvents() = default;
+  virtual void OnTimer() = 0;
+};
+
+class TimerPeer {
+ public:
+  virtual ~TimerPeer() = default;
+  // Starts (or restarts) a periodic timer; the first tick comes one interval from now.
+  // False when the system has no timer left.
+  virtual bool Start(unsigned intervalMs) = 0;
+  virtual void Stop() = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Per-user settings hive (HKEY_CURRENT_USER and its equivalents)
+
+enum RegType : std::uint32_t {
+  REG_NONE_ = 0,
+  REG_SZ_ = 1,
+  REG_EXPAND_SZ_ = 2,
+  REG_BINARY_ = 3,
+  REG_DWORD_ = 4,
+  REG_MULTI_SZ_ = 7,
+  REG_QWORD_ = 11,
+};
+
+struct RegValue {
+  std::uint32_t type = REG_NONE_;
+  std::vector<std::uint8_t> data;  // strings: UTF-16LE with the terminating NUL
+};
+
+enum class QueryResult { Ok, Missing, Failed };
+
+using KeyHandle = std::uintptr_t;  // 0 = no key
+
+class RegistryHive {
+ public:
+  virtual ~RegistryHive() = default;
+  // path is relative to the hive's root, components separated by '\'.
+  virtual KeyHandle OpenKey(const String& path, bool create, std::uint32_t access) = 0;
+  virtual void CloseKey(KeyHandle key) = 0;
+  virtual QueryResult QueryValue(KeyHandle key, const String& name, RegValue& out) = 0;
+  virtual bool SetValue(KeyHandle key, const String& name, const RegValue& value) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The platform itself
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual std::unique_ptr<WindowPeer> CreateWindowPeer(const WindowState& state,
+                                                   WindowEvents* events) = 0;
+  virtual std::unique_ptr<TimerPeer> CreateTimerPeer(TimerEvents* events) = 0;
+
+  // Pointer and screen metrics, in screen pixels.
+  virtual bool CursorPos(TPoint& pos) = 0;
+  virtual int ScreenWidth() = 0;    // primary monitor
+  virtual int ScreenHeight() = 0;   // primary monitor
+  virtual int DesktopWidth() = 0;   // virtual desktop across all monitors
+  virtual int ScreenDpi() = 0;      // primary monitor
+
+  virtual RegistryHive& CurrentUser() = 0;
+
+  // System-wide hotkeys, delivered as WindowEvents::OnHotKey to the given window.
+  virtual std::uint16_t AddGlobalAtom(const String& name) = 0;
+  virtual bool RegisterSystemHotKey(WindowPeer& window, int id, unsigned modifiers, unsigned key) = 0;
+  virtual bool UnregisterSystemHotKey(WindowPeer& window, int id) = 0;
+  // The system's name for a virtual-key code (empty when it has none).
+  virtual String KeyName(unsigned virtualKey) = 0;
+
+  // A modal message box with an OK button.
+  virtual void ShowMessageBox(const String& title, const String& text) = 0;
+
+  // Runs the event loop until Quit.
+  virtual void Run() = 0;
+  virtual void Quit() = 0;
+};
+
+// Implemented once per backend: the platform of this binary.
+std::unique_ptr<Platform> CreatePlatform();
+
+}  // namespace platform

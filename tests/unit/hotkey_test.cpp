@@ -1,0 +1,100 @@
+// The system-wide hotkey: registration on every apply and the toggle of the four bars.
+#include <algorithm>
+
+#include "fixture.h"
+
+class HotkeyTest : public ProgramTest {
+ protected:
+  void Apply() { np->FindControl(u"Button1")->Click(); }
+  void SetShortcut(const char16_t* text) { np->FindControl(u"edtShortcut")->Type(text); }
+  std::vector<bool> Visibility() {
+    return {Bar(0)->Visible(), Bar(1)->Visible(), Bar(2)->Visible(), Bar(3)->Visible()};
+  }
+};
+
+TEST_F(HotkeyTest, DefaultShortcutTogglesAllFourBars) {
+  Start();
+  ASSERT_EQ(np->hotkeys.size(), 1u);
+  EXPECT_EQ(np->hotkeys[0].window, &Peer(FormSettings));
+  EXPECT_TRUE(np->PressHotKey(2, 0x51));
+  EXPECT_EQ(Visibility(), std::vector<bool>(4, false));
+  EXPECT_TRUE(np->PressHotKey(2, 0x51));
+  EXPECT_EQ(Visibility(), std::vector<bool>(4, true));
+  EXPECT_TRUE(FormSettings->Visible());  // never touched by the hotkey
+}
+
+TEST_F(HotkeyTest, EachBarInvertsItsOwnState) {
+  Start();
+  FormM->myForm3()->Hide();
+  np->PressHotKey(2, 0x51);
+  EXPECT_EQ(Visibility(), (std::vector<bool>{false, false, true, false}));
+}
+
+TEST_F(HotkeyTest, ApplyShowsHiddenBarsAgain) {
+  Start();
+  np->PressHotKey(2, 0x51);
+  Apply();
+  EXPECT_EQ(Visibility(), std::vector<bool>(4, true));
+}
+
+TEST_F(HotkeyTest, AtomOnEveryApplyAndUnregisterBeforeRegister) {
+  Start();
+  Apply();
+  Apply();
+  EXPECT_EQ(np->atomCalls, 3);
+  EXPECT_EQ(np->hotkeys.size(), 1u);
+  EXPECT_EQ(np->hotkeys[0].id, 0xC000);  // the atom, widened without sign
+  std::vector<std::string> calls;
+  std::copy_if(np->log.begin(), np->log.end(), std::back_inserter(calls),
+               [](const std::string& e) { return e.find("hotkey") != std::string::npos; });
+  EXPECT_EQ(calls, (std::vector<std::string>{"unregister hotkey", "register hotkey",
+                                             "unregister hotkey", "register hotkey",
+                                             "unregister hotkey", "register hotkey"}));
+}
+
+TEST_F(HotkeyTest, ChangedShortcutReplacesTheOldOne) {
+  Start();
+  SetShortcut(u"Umsch+F5");
+  Apply();
+  EXPECT_FALSE(np->PressHotKey(2, 0x51));
+  EXPECT_TRUE(np->PressHotKey(4, 0x74));
+  EXPECT_EQ(Visibility(), std::vector<bool>(4, false));
+  EXPECT_EQ(Stored(u"ShortCut"), u"Umsch+F5");
+}
+
+TEST_F(HotkeyTest, UnparseableShortcutLeavesNoHotkeyAndSaysSo) {
+  Start();
+  SetShortcut(u"Ctrl+Q");
+  Apply();
+  EXPECT_TRUE(np->hotkeys.empty());
+  EXPECT_FALSE(np->PressHotKey(2, 0x51));
+  ASSERT_EQ(np->messages.size(), 1u);
+  EXPECT_NE(np->messages[0].find(u"„Ctrl+Q“"), platform::String::npos);
+  EXPECT_EQ(Stored(u"ShortCut"), u"Ctrl+Q");  // stored as before
+}
+
+TEST_F(HotkeyTest, ShortcutHeldByAnotherProgramIsReported) {
+  np->heldByOtherPrograms.insert({2, 0x51});
+  Start();
+  EXPECT_TRUE(np->hotkeys.empty());
+  ASSERT_EQ(np->messages.size(), 1u);
+  EXPECT_NE(np->messages[0].find(u"„Strg+Q“"), platform::String::npos);
+  EXPECT_NE(np->messages[0].find(u"Tastenkombination"), platform::String::npos);
+  EXPECT_EQ(np->registry.ValueCount(kKey), 5u);  // apply went on to store everything
+}
+
+TEST_F(HotkeyTest, EmptyShortcutMeansNoHotkeyAndStaysSilent) {
+  Start();
+  SetShortcut(u"");
+  Apply();
+  EXPECT_TRUE(np->hotkeys.empty());
+  EXPECT_TRUE(np->messages.empty());
+}
+
+TEST_F(HotkeyTest, HotkeyMessageWithAnotherIdentifierIsIgnored) {
+  Start();
+  Peer(FormSettings).Events().OnHotKey(0x1234);
+  EXPECT_EQ(Visibility(), std::vector<bool>(4, true));
+  Peer(FormSettings).Events().OnHotKey(np->hotkeys[0].id);
+  EXPECT_EQ(Visibility(), std::vector<bool>(4, false));
+}

@@ -35,5 +35,17 @@ test: unit linux windows
 run: linux
 	tools/run.sh build/linux/kreuzlicht
 
+# Runs the benchmark drivers and rewrites bench/RESULTS.md.
+bench: unit linux windows
+	bench/run.sh
+
+# Fuzzes the number, shortcut and settings-file parsers for FUZZ_SECONDS each.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@$(ENSURE) tools/packages/core.txt tools/packages/fuzz.txt
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	tools/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
 clean:
 	rm -rf build

@@ -20,6 +20,14 @@ namespace {
 
 const String kSettingsKey = u"\\Software\\Kreuzlicht\\";
 
+// The section and the names of the five stored values.
+const String kSection = u"Settings";
+const String kAbstand = u"Abstand";
+const String kBalkenbreite = u"Balkenbreite";
+const String kColor = u"Color";
+const String kTrackBar = u"TrackBar";
+const String kShortCut = u"ShortCut";
+
 constexpr char16_t kShortcutNotRegistered[] =
     u"Die Tastenkombination „%s“ konnte nicht als systemweite Tastenkombination registriert "
     u"werden. Sie ist ungültig oder wird bereits von einem anderen Programm verwendet.";
@@ -71,11 +79,11 @@ TFormSettings::TFormSettings(TObject* owner) : TForm(owner, FormSettingsLayout()
 void TFormSettings::FormShow(TObject* /*Sender*/) {
   SetTop(Screen->Height() / 2 - Height() / 2);
   SetLeft(Screen->Width() / 2 - Width() / 2);
-  edtAbstand->SetText(ReadSetting(u"Settings", u"Abstand", IntToStr(100)));
-  edtBalkenbreite->SetText(ReadSetting(u"Settings", u"Balkenbreite", IntToStr(80)));
-  Color->SetSelectedColor(StrToIntDef(ReadSetting(u"Settings", u"Color", IntToStr(65280)), 65280));
-  TrackBar->SetPosition(StrToIntDef(ReadSetting(u"Settings", u"TrackBar", IntToStr(128)), 128));
-  edtShortcut->SetText(ReadSetting(u"Settings", u"ShortCut", u"Strg+Q"));
+  edtAbstand->SetText(ReadSetting(kSection, kAbstand, IntToStr(100)));
+  edtBalkenbreite->SetText(ReadSetting(kSection, kBalkenbreite, IntToStr(80)));
+  Color->SetSelectedColor(StrToIntDef(ReadSetting(kSection, kColor, IntToStr(65280)), 65280));
+  TrackBar->SetPosition(StrToIntDef(ReadSetting(kSection, kTrackBar, IntToStr(128)), 128));
+  edtShortcut->SetText(ReadSetting(kSection, kShortCut, u"Strg+Q"));
   Button1Click(nullptr);
 }
 
@@ -93,11 +101,11 @@ void TFormSettings::Button1Click(TObject* /*Sender*/) {
 
   RegisterShortcut();
 
-  WriteSetting(u"Settings", u"Abstand", edtAbstand->Text());
-  WriteSetting(u"Settings", u"Balkenbreite", edtBalkenbreite->Text());
-  WriteSetting(u"Settings", u"Color", IntToStr(Color->SelectedColor()));
-  WriteSetting(u"Settings", u"TrackBar", IntToStr(TrackBar->Position()));
-  WriteSetting(u"Settings", u"ShortCut", edtShortcut->Text());
+  WriteSetting(kSection, kAbstand, edtAbstand->Text());
+  WriteSetting(kSection, kBalkenbreite, edtBalkenbreite->Text());
+  WriteSetting(kSection, kColor, IntToStr(Color->SelectedColor()));
+  WriteSetting(kSection, kTrackBar, IntToStr(TrackBar->Position()));
+  WriteSetting(kSection, kShortCut, edtShortcut->Text());
 }
 
 void TFormSettings::FormCloseQuery(TObject* /*Sender*/, bool& /*CanClose*/) {

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs every benchmark driver and rewrites bench/RESULTS.md.
+# Each figure is given as min / median / max over RUNS runs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+RUNS=${RUNS:-5}
+out=bench/RESULTS.md
+tmp=$(mktemp)
+trap 'rm -f "$tmp"' EXIT
+
+# Collects "name | value" rows from RUNS runs of a command and prints min / median / max.
+summarise() {
+  python3 -c '
+import sys, statistics, collections
+rows = collections.OrderedDict()
+for line in sys.stdin:
+    if "|" not in line: continue
+    name, value = [p.strip() for p in line.rsplit("|", 1)]
+    try: rows.setdefault(name, []).append(float(value))
+    except ValueError: pass
+print("| figure | min | median | max |")
+print("|---|---:|---:|---:|")
+fmt = lambda v: ("%.0f" % v) if abs(v) >= 100 else ("%.3g" % v)
+for name, vals in rows.items():
+    print("| %s | %s | %s | %s |" % (name, fmt(min(vals)), fmt(statistics.median(vals)), fmt(max(vals))))
+'
+}
+
+{
+  echo "# Benchmark results"
+  echo
+  echo "Written by \`make bench\` on $(date -u '+%Y-%m-%d %H:%M UTC')."
+  echo "Machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2/1048576}' /proc/meminfo),"
+  echo "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(uname -sr)."
+  echo
+  echo "## Portable core (headless backend)"
+  echo
+  echo "The layout tick on the headless backend, which counts every window operation that reaches"
+  echo "the platform. At rest a tick only reads the pointer."
+  echo
+  for _ in $(seq "$RUNS"); do build/null/bench/core/tick_bench; done | summarise
+  echo
+} >"$tmp"
+
+for backend in linux windows; do
+  driver=bench/$backend/run.sh
+  [[ -x $driver ]] || continue
+  echo "== $driver" >&2
+  section=bench/$backend/RESULTS.section.md
+  if RUNS=$RUNS "$driver" >&2; then
+    cat "$section" >>"$tmp"
+  else
+    printf '## %s\n\nThe driver failed on this run; see its output.\n\n' "$backend" >>"$tmp"
+  fi
+  echo >>"$tmp"
+done
+
+mv "$tmp" "$out"
+trap - EXIT
+echo "wrote $out"

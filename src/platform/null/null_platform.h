@@ -126,6 +126,7 @@ class NullPlatform final : public platform::Platform {
   platform::FrameInsets dialogFrame{8, 31, 8, 8};
   bool timersExhausted = false;  // Start() fails, as when the system has no timer left
   NullRegistry registry;
+  platform::RegistryHive* hive = nullptr;  // another hive to use instead, e.g. a real file
   std::set<std::pair<unsigned, unsigned>> heldByOtherPrograms;  // (modifiers, key)
   std::map<unsigned, String> keyNames;                           // names the "system" gives
   std::function<void()> onRun;  // runs inside the event loop, then the loop returns
@@ -159,7 +160,7 @@ class NullPlatform final : public platform::Platform {
   int ScreenHeight() override { return screenHeight; }
   int DesktopWidth() override { return desktopWidth; }
   int ScreenDpi() override { return dpi; }
-  platform::RegistryHive& CurrentUser() override { return registry; }
+  platform::RegistryHive& CurrentUser() override { return hive ? *hive : registry; }
   std::uint16_t AddGlobalAtom(const String& name) override;
   bool RegisterSystemHotKey(platform::WindowPeer& window, int id, unsigned modifiers,
                             unsigned key) override;

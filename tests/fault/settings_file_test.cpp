@@ -1,0 +1,124 @@
+// The program with its real settings file: a refused save is reported and keeps the old values;
+// a damaged file is reported, kept aside, and the program starts with its defaults.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../unit/fixture.h"
+#include "../unit/regfile/regfile_fixture.h"
+#include "forms/strings.h"
+#include "platform/regfile/file_hive.h"
+
+using regfile_test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kStoredFile[] =
+    "Windows Registry Editor Version 5.00\n\n"
+    "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
+    "\"Abstand\"=\"30\"\n\"Balkenbreite\"=\"20\"\n\"Color\"=\"255\"\n"
+    "\"TrackBar\"=\"10\"\n\"ShortCut\"=\"Umsch+F5\"\n";
+
+}  // namespace
+
+class SettingsFileTest : public ProgramTest {
+ protected:
+  SettingsFileTest()
+      : configDir(temp.Path() / "kreuzlicht"),
+        file(configDir / "kreuzlicht.reg"),
+        hive(file, [this](const forms::String& text) { np->ShowMessageBox(u"Kreuzlicht", text); }) {
+    fs::create_directories(configDir);
+    np->hive = &hive;
+  }
+  void Apply() { np->FindControl(u"Button1")->Click(); }
+  bool MessageMentions(const std::string& part) const {
+    for (const auto& m : np->messages)
+      if (forms::StringToUtf8(m).find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  TempDir temp;
+  fs::path configDir;
+  fs::path file;
+  regfile::FileHive hive;
+};
+
+TEST_F(SettingsFileTest, ReadOnlyDirectoryReportsTheRefusedWriteAndKeepsTheOldValues) {
+  regfile_test::WriteAll(file, kStoredFile);
+  if (!temp.MakeReadOnly(configDir)) GTEST_SKIP() << "cannot make a directory read-only here";
+  Start();
+  EXPECT_EQ(FormM->FAbstand, 30);  // loading needs no write
+  EXPECT_EQ(np->messages, std::vector<platform::String>{u"Fehler beim Setzen der Daten für 'Abstand'"});
+  np->FindControl(u"edtAbstand")->Type(u"99");
+  Apply();
+  EXPECT_EQ(np->messages.size(), 2u);
+  EXPECT_EQ(regfile_test::ReadAll(file), kStoredFile);
+}
+
+TEST_F(SettingsFileTest, FullDiskReportsTheRefusedWriteAndKeepsTheOldValues) {
+  if (!temp.MountTinyDisk(configDir, 64 * 1024)) GTEST_SKIP() << "cannot mount a tmpfs here";
+  regfile_test::WriteAll(file, kStoredFile);
+  {
+    // Fill what is left of the disk.
+    std::ofstream filler(configDir / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) {}
+  }
+  Start();
+  EXPECT_EQ(FormM->FAbstand, 30);
+  ASSERT_FALSE(np->messages.empty());
+  EXPECT_EQ(np->messages[0], u"Fehler beim Setzen der Daten für 'Abstand'");
+  EXPECT_EQ(regfile_test::ReadAll(file), kStoredFile);
+}
+
+struct DamagedCase {
+  const char* what;
+  std::string bytes;
+};
+
+inline void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.what; }
+
+class DamagedFileTest : public SettingsFileTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedFileTest, IsReportedKeptAsideAndTheProgramStartsWithDefaults) {
+  regfile_test::WriteAll(file, GetParam().bytes);
+  Start();
+  ASSERT_EQ(np->messages.size(), 1u) << GetParam().what;
+  EXPECT_TRUE(MessageMentions(file.string()));
+  EXPECT_EQ(FormM->FAbstand, 100);
+  EXPECT_TRUE(FormSettings->Visible());
+  // The damaged file is kept beside, byte for byte; a fresh one holds the defaults.
+  bool keptAside = false;
+  for (const auto& entry : fs::directory_iterator(configDir))
+    if (entry.path() != file && entry.path().filename().string().starts_with("kreuzlicht.reg.") &&
+        entry.path().extension() != ".lock" && regfile_test::ReadAll(entry.path()) == GetParam().bytes)
+      keptAside = true;
+  EXPECT_TRUE(keptAside);
+  EXPECT_NE(regfile_test::ReadAll(file).find("\"Abstand\"=\"100\""), std::string::npos);
+}
+
+namespace {
+
+std::string Header() { return "Windows Registry Editor Version 5.00\n\n"; }
+
+std::string DeepKey() {
+  std::string key = "[HKEY_CURRENT_USER";
+  for (int i = 0; i < 5000; ++i) key += "\\k";
+  return Header() + key + "]\n\"A\"=\"1\"\n";
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedFileTest,
+    ::testing::Values(
+        DamagedCase{"syntax", Header() + "[HKEY_CURRENT_USER\\Software\n\"Abstand\"=30\n"},
+        DamagedCase{"ten megabytes",
+                    Header() + "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n\"Abstand\"=\"" +
+                        std::string(10 << 20, '1') + "\"\n"},
+        DamagedCase{"NUL bytes", Header() + std::string("\"Abstand\"=\"1\0\0\"\n", 16)},
+        DamagedCase{"invalid UTF-8",
+                    Header() + "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n\"Abstand\"=\"\xC3\x28\xFF\"\n"},
+        DamagedCase{"very long line", Header() + ";" + std::string(300000, 'x') + "\n"},
+        DamagedCase{"deeply nested key", DeepKey()}));

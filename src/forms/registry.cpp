@@ -10,29 +10,6 @@ namespace {
 
 platform::RegistryHive& Hive() { return Application->Platform().CurrentUser(); }
 
-String DecodeUtf16(const std::vector<std::uint8_t>& data) {
-  String text;
-  text.reserve(data.size() / 2);
-  for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
-    const auto c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-    if (c == 0) break;  // the text ends at the first NUL
-    text.push_back(c);
-  }
-  return text;
-}
-
-std::vector<std::uint8_t> EncodeUtf16(const String& text) {
-  std::vector<std::uint8_t> data;
-  data.reserve(2 * (text.size() + 1));
-  for (const char16_t c : text) {
-    data.push_back(static_cast<std::uint8_t>(c & 0xFF));
-    data.push_back(static_cast<std::uint8_t>(c >> 8));
-  }
-  data.push_back(0);
-  data.push_back(0);
-  return data;
-}
-
 }  // namespace
 
 TRegistry::TRegistry(std::uint32_t access) : access_(access) {}
@@ -77,11 +54,11 @@ String TRegistry::ReadString(const String& name) {
   if (result == platform::QueryResult::Missing) return String();
   if (value.type != platform::REG_SZ_ && value.type != platform::REG_EXPAND_SZ_)
     throw ERegistryException(FormatText(kInvalidRegType, name));
-  return DecodeUtf16(value.data);
+  return Utf16BytesToString(value.data);
 }
 
 void TRegistry::WriteString(const String& name, const String& value) {
-  platform::RegValue data{platform::REG_SZ_, EncodeUtf16(value)};
+  platform::RegValue data{platform::REG_SZ_, StringToUtf16Bytes(value)};
   if (key_ == 0 || !Hive().SetValue(key_, name, data))
     throw ERegistryException(FormatText(kRegSetDataFailed, name));
 }

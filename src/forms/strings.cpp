@@ -65,6 +65,29 @@ std::string StringToUtf8(const String& text) {
   return out;
 }
 
+std::vector<std::uint8_t> StringToUtf16Bytes(const String& text) {
+  std::vector<std::uint8_t> data;
+  data.reserve(2 * (text.size() + 1));
+  for (const char16_t c : text) {
+    data.push_back(static_cast<std::uint8_t>(c & 0xFF));
+    data.push_back(static_cast<std::uint8_t>(c >> 8));
+  }
+  data.push_back(0);
+  data.push_back(0);
+  return data;
+}
+
+String Utf16BytesToString(const std::vector<std::uint8_t>& data) {
+  String text;
+  text.reserve(data.size() / 2);
+  for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+    const auto c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    if (c == 0) break;
+    text.push_back(c);
+  }
+  return text;
+}
+
 char16_t UpperCase(char16_t c) {
   if (c >= u'a' && c <= u'z') return c - 0x20;
   if (c < 0x80) return c;

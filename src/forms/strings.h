@@ -3,6 +3,8 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+#include <cstdint>
 
 #include "forms/types.h"
 
@@ -10,6 +12,11 @@ namespace forms {
 
 String Utf8ToString(std::string_view utf8);
 std::string StringToUtf8(const String& text);
+
+// Registry string data: UTF-16LE bytes with the terminating NUL, and back (the text ends at the
+// first NUL; an odd last byte is ignored).
+std::vector<std::uint8_t> StringToUtf16Bytes(const String& text);
+String Utf16BytesToString(const std::vector<std::uint8_t>& data);
 
 // Upper-case mapping of one UTF-16 unit, beyond ASCII (Latin-1, Latin Extended-A, Greek,
 // Cyrillic), so that "ü" and "Ü" compare equal.

@@ -11,17 +11,6 @@ String Fold(String s) {
   return s;
 }
 
-std::vector<std::uint8_t> Utf16Bytes(const String& text) {
-  std::vector<std::uint8_t> data;
-  for (const char16_t c : text) {
-    data.push_back(static_cast<std::uint8_t>(c & 0xFF));
-    data.push_back(static_cast<std::uint8_t>(c >> 8));
-  }
-  data.push_back(0);
-  data.push_back(0);
-  return data;
-}
-
 }  // namespace
 
 void NullRegistry::Seed(const String& path, const String& name, const platform::RegValue& value) {
@@ -29,7 +18,7 @@ void NullRegistry::Seed(const String& path, const String& name, const platform::
 }
 
 void NullRegistry::SeedString(const String& path, const String& name, const String& text) {
-  Seed(path, name, {platform::REG_SZ_, Utf16Bytes(text)});
+  Seed(path, name, {platform::REG_SZ_, forms::StringToUtf16Bytes(text)});
 }
 
 void NullRegistry::SeedDword(const String& path, const String& name, std::uint32_t value) {
@@ -52,13 +41,7 @@ std::optional<platform::RegValue> NullRegistry::Value(const String& path, const 
 std::optional<String> NullRegistry::StringValue(const String& path, const String& name) const {
   const auto value = Value(path, name);
   if (!value || value->type != platform::REG_SZ_) return std::nullopt;
-  String text;
-  for (std::size_t i = 0; i + 1 < value->data.size(); i += 2) {
-    const auto c = static_cast<char16_t>(value->data[i] | (value->data[i + 1] << 8));
-    if (c == 0) break;
-    text.push_back(c);
-  }
-  return text;
+  return forms::Utf16BytesToString(value->data);
 }
 
 std::size_t NullRegistry::ValueCount(const String& path) const {

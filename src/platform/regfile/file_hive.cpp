@@ -1,0 +1,167 @@
+#include "platform/regfile/file_hive.h"
+
+#include "forms/strings.h"
+#include "platform/regfile/file_io.h"
+
+namespace regfile {
+
+namespace {
+
+constexpr char16_t kRoot[] = u"HKEY_CURRENT_USER";
+
+String Quoted(const std::filesystem::path& path) {
+  String quoted = u"„";
+  quoted += forms::Utf8ToString(path.string());
+  quoted += u"“";
+  return quoted;
+}
+
+}  // namespace
+
+FileHive::FileHive(std::filesystem::path file, Reporter report)
+    : file_(std::move(file)), report_(std::move(report)) {
+  lockFile_ = file_;
+  lockFile_ += ".lock";
+}
+
+platform::KeyHandle FileHive::OpenKey(const forms::String& path, bool create, std::uint32_t) {
+  try {
+    return OpenKeyUnsafe(path, create);
+  } catch (...) {
+    return 0;
+  }
+}
+
+void FileHive::CloseKey(platform::KeyHandle key) { keys_.erase(key); }
+
+platform::QueryResult FileHive::QueryValue(platform::KeyHandle key, const forms::String& name,
+                                           platform::RegValue& out) {
+  try {
+    const auto open = keys_.find(key);
+    if (open == keys_.end()) return platform::QueryResult::Missing;
+    const Key* k = document_.Find(open->second);
+    const NamedValue* value = k ? k->Find(name) : nullptr;
+    if (!value) return platform::QueryResult::Missing;
+    out = value->value;
+    return platform::QueryResult::Ok;
+  } catch (...) {
+    return platform::QueryResult::Failed;  // out of memory copying the data
+  }
+}
+
+bool FileHive::SetValue(platform::KeyHandle key, const forms::String& name,
+                        const platform::RegValue& value) {
+  try {
+    return SetValueUnsafe(key, name, value);
+  } catch (...) {
+    return false;
+  }
+}
+
+platform::KeyHandle FileHive::OpenKeyUnsafe(const forms::String& path, bool create) {
+  const String full = path.empty() ? String(kRoot) : kRoot + (u'\\' + path);
+  if (!IsValidKeyPath(full)) return 0;
+  if (create) EnsureDirectory(file_.parent_path());
+  bool exists = true;
+  {
+    FileLock lock(lockFile_);
+    Load(document_);
+    if (!path.empty() && !document_.Exists(full)) {
+      exists = create;
+      if (create) {
+        document_.Insert(full);
+        // A failed save still opens the key as it is in memory: the write that follows is then
+        // refused visibly instead of being skipped.
+        Save(document_);
+      }
+    }
+  }
+  DeliverReport();
+  if (!exists) return 0;
+  keys_.emplace(nextKey_, full);
+  return nextKey_++;
+}
+
+bool FileHive::SetValueUnsafe(platform::KeyHandle key, const forms::String& name,
+                              const platform::RegValue& value) {
+  const auto open = keys_.find(key);
+  if (open == keys_.end() || savesRefused_ || !IsValidValueName(name)) return false;
+  EnsureDirectory(file_.parent_path());
+  Document document;
+  bool saved = false;
+  {
+    FileLock lock(lockFile_);
+    Load(document);  // another instance may have written since this key was opened
+    document.Insert(open->second).Set(name, value);
+    saved = Save(document);
+  }
+  DeliverReport();
+  if (saved) document_ = std::move(document);
+  return saved;
+}
+
+void FileHive::Load(Document& out) {
+  out = Document();
+  std::string bytes;
+  int error = 0;
+  switch (ReadFileCapped(file_, kMaxFileBytes, bytes, error)) {
+    case ReadStatus::Missing:
+      return;
+    case ReadStatus::TooLarge:
+      Damaged({0, u"größer als 1 MiB"});
+      return;
+    case ReadStatus::Failed:
+      if (!savesRefused_) {
+        savesRefused_ = true;
+        Report(u"Die Einstellungsdatei " + Quoted(file_) +
+               u" kann nicht gelesen werden. Es gelten die Standardwerte; Änderungen werden in "
+               u"dieser Sitzung nicht gespeichert.");
+      }
+      return;
+    case ReadStatus::Ok:
+      break;
+  }
+  ParseError parseError;
+  if (!ParseDocument(bytes, out, parseError)) Damaged(parseError);
+}
+
+void FileHive::Damaged(const ParseError& error) {
+  if (savesRefused_) return;  // already reported; the file stays where it is
+  const String where = error.line > 0
+                           ? u"Zeile " + forms::Utf8ToString(std::to_string(error.line)) + u": " +
+                                 error.reason
+                           : error.reason;
+  std::filesystem::path aside;
+  if (MoveAside(file_, aside) == 0) {
+    Report(u"Die Einstellungsdatei " + Quoted(file_) + u" ist beschädigt (" + where +
+           u") und wurde nach " + Quoted(aside) + u" verschoben. Es gelten die Standardwerte.");
+    return;
+  }
+  savesRefused_ = true;
+  Report(u"Die Einstellungsdatei " + Quoted(file_) + u" ist beschädigt (" + where +
+         u") und konnte nicht beiseitegelegt werden. Es gelten die Standardwerte; Änderungen "
+         u"werden in dieser Sitzung nicht gespeichert.");
+}
+
+bool FileHive::Save(const Document& document) {
+  if (savesRefused_) return false;
+  const std::string text = SerializeDocument(document);
+  if (text.size() > kMaxFileBytes) return false;  // it could not be read back
+  RemoveStaleTempFiles(file_);
+  return ReplaceFileAtomically(file_, text) == 0;
+}
+
+void FileHive::Report(const forms::String& message) { pendingReport_ = message; }
+
+void FileHive::DeliverReport() {
+  if (pendingReport_.empty()) return;
+  const String message = std::move(pendingReport_);
+  pendingReport_.clear();
+  if (!report_) return;
+  try {
+    report_(message);
+  } catch (...) {
+  }
+}
+
+}  // namespace regfile

@@ -1,0 +1,167 @@
+#include "platform/regfile/file_io.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <system_error>
+#include <vector>
+
+namespace regfile {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTempInfix = ".tmp-";
+
+fs::path DirectoryOf(const fs::path& file) {
+  const fs::path dir = file.parent_path();
+  return dir.empty() ? fs::path(".") : dir;
+}
+
+int Fail(int fd = -1) {
+  const int error = errno ? errno : EIO;
+  if (fd >= 0) ::close(fd);
+  return error;
+}
+
+int SyncDirectory(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Fail();
+  if (::fsync(fd) != 0) return Fail(fd);
+  ::close(fd);
+  return 0;
+}
+
+}  // namespace
+
+ReadStatus ReadFileCapped(const fs::path& file, std::size_t cap, std::string& bytes, int& error) {
+  bytes.clear();
+  error = 0;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return error == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = S_ISREG(st.st_mode) ? Fail(fd) : (::close(fd), EISDIR);
+    return ReadStatus::Failed;
+  }
+  // Read at most cap + 1 bytes whatever the size claims: the file may grow meanwhile.
+  std::vector<char> buffer(64 * 1024);
+  while (true) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = Fail(fd);
+      return ReadStatus::Failed;
+    }
+    if (n == 0) break;
+    bytes.append(buffer.data(), static_cast<std::size_t>(n));
+    if (bytes.size() > cap) {
+      ::close(fd);
+      bytes.clear();
+      return ReadStatus::TooLarge;
+    }
+  }
+  ::close(fd);
+  return ReadStatus::Ok;
+}
+
+int EnsureDirectory(const fs::path& dir) {
+  fs::path partial;
+  for (const auto& part : dir) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  }
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+int ReplaceFileAtomically(const fs::path& file, std::string_view bytes) {
+  const fs::path dir = DirectoryOf(file);
+  std::string name = (dir / file.filename()).string() + kTempInfix + "XXXXXX";
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return Fail();
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  const auto abandon = [&](int error) {
+    ::close(fd);
+    ::unlink(name.c_str());
+    return error ? error : EIO;
+  };
+  if (::fchmod(fd, 0600) != 0) return abandon(errno);
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return abandon(errno);
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return abandon(errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(name.c_str());
+    return error;
+  }
+  if (::rename(name.c_str(), file.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(name.c_str());
+    return error;
+  }
+  // NOTE: the rename is durable only once the directory entry itself reaches the disk.
+  return SyncDirectory(dir);
+}
+
+void RemoveStaleTempFiles(const fs::path& file) {
+  const std::string prefix = file.filename().string() + kTempInfix;
+  std::error_code ec;
+  for (fs::directory_iterator it(DirectoryOf(file), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) ::unlink(it->path().c_str());
+  }
+}
+
+int MoveAside(const fs::path& file, fs::path& aside) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local {};
+  ::localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = file.string() + ".defekt-" + stamp;
+  for (int n = 1; n < 1000; ++n) {
+    aside = n == 1 ? base : base + "-" + std::to_string(n);
+    struct stat st {};
+    if (::lstat(aside.c_str(), &st) == 0) continue;  // never replace an earlier damaged file
+    if (::rename(file.c_str(), aside.c_str()) != 0) return Fail();
+    SyncDirectory(DirectoryOf(file));
+    return 0;
+  }
+  return EEXIST;
+}
+
+FileLock::FileLock(const fs::path& lockFile) {
+  fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // NOTE: flock works on a descriptor opened read-only, so an existing lock file on a
+  // read-only file system still serialises the readers.
+  if (fd_ < 0) fd_ = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
+}  // namespace regfile

@@ -1,0 +1,46 @@
+// The file operations behind the settings store: capped reads, atomic replacement, the lock
+// that serialises load-modify-save between processes, and moving a damaged file aside.
+// Errors come back as errno values (0 = success); nothing here throws.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace regfile {
+
+enum class ReadStatus { Ok, Missing, TooLarge, Failed };
+
+// Reads the whole file if it holds at most `cap` bytes.
+ReadStatus ReadFileCapped(const std::filesystem::path& file, std::size_t cap, std::string& bytes,
+                          int& error);
+
+// Creates the directory and any missing parents with mode 0700.
+int EnsureDirectory(const std::filesystem::path& dir);
+
+// Replaces `file` with `bytes` (mode 0600) so that a crash at any point leaves either the old or
+// the new content: temp file in the same directory, fsync, rename, fsync of the directory.
+int ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+
+// Removes temp files a killed writer of `file` left behind. Call it only under FileLock.
+void RemoveStaleTempFiles(const std::filesystem::path& file);
+
+// Renames `file` to "<file>.defekt-YYYYMMDD-HHMMSS" (a counter is added if that exists).
+int MoveAside(const std::filesystem::path& file, std::filesystem::path& aside);
+
+// An exclusive advisory lock (flock) on a sibling lock file, held for the object's lifetime.
+// Without a lock file (read-only or missing directory) it holds nothing and says so.
+class FileLock {
+ public:
+  explicit FileLock(const std::filesystem::path& lockFile);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace regfile

@@ -1,0 +1,169 @@
+// The settings hive on a real file: keys, values, types, and what lands on disk.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/regfile/file_hive.h"
+#include "platform/regfile/reg_document.h"
+#include "regfile_fixture.h"
+
+namespace {
+
+using namespace regfile;
+using namespace regfile_test;
+
+class FileHiveTest : public ::testing::Test {
+ protected:
+  fs::path File() const { return dir_.Path() / "config" / "kreuzlicht" / "kreuzlicht.reg"; }
+  FileHive MakeHive() {
+    return FileHive(File(), [this](const String& m) { reports_.push_back(m); });
+  }
+  void Seed(const std::string& text) {
+    fs::create_directories(File().parent_path());
+    WriteAll(File(), text);
+  }
+
+  TempDir dir_;
+  std::vector<String> reports_;
+};
+
+TEST_F(FileHiveTest, FirstOpenCreatesTheKeyInAPrivateFile) {
+  FileHive hive = MakeHive();
+  EXPECT_EQ(hive.OpenKey(kSettings, false, 0), 0u);
+  EXPECT_FALSE(fs::exists(File()));
+
+  const auto key = hive.OpenKey(kSettings, true, 0xF003F);
+  ASSERT_NE(key, 0u);
+  platform::RegValue out;
+  EXPECT_EQ(hive.QueryValue(key, u"Abstand", out), platform::QueryResult::Missing);
+  hive.CloseKey(key);
+
+  EXPECT_EQ(ReadAll(File()),
+            "Windows Registry Editor Version 5.00\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(File().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(File().parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // The parent exists through its subkey; a sibling does not.
+  EXPECT_NE(hive.OpenKey(u"software\\KREUZLICHT", false, 0), 0u);
+  EXPECT_EQ(hive.OpenKey(u"Software\\Andere", false, 0), 0u);
+  EXPECT_EQ(hive.OpenKey(u"Software\\\\Kreuzlicht", true, 0), 0u);
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(FileHiveTest, ValuesKeepTheirTypeAndNamesIgnoreCase) {
+  Seed("Windows Registry Editor Version 5.00\n\n"
+       "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
+       "\"Color\"=dword:0000ff00\n"
+       "\"Abstand\"=\"\"\n");
+  FileHive hive = MakeHive();
+  const auto key = hive.OpenKey(u"SOFTWARE\\kreuzlicht\\settings", true, 0);
+  ASSERT_NE(key, 0u);
+  platform::RegValue out;
+  ASSERT_EQ(hive.QueryValue(key, u"color", out), platform::QueryResult::Ok);
+  EXPECT_TRUE(SameValue(out, Dword(0xFF00)));
+  ASSERT_EQ(hive.QueryValue(key, u"ABSTAND", out), platform::QueryResult::Ok);
+  EXPECT_TRUE(SameValue(out, Sz(u"")));
+
+  // A write replaces the value whatever its type, under the name's first spelling.
+  ASSERT_TRUE(hive.SetValue(key, u"COLOR", Sz(u"255")));
+  ASSERT_TRUE(hive.SetValue(key, u"ShortCut", Sz(u"Strg+Ä")));
+  hive.CloseKey(key);
+  EXPECT_EQ(ReadAll(File()),
+            "Windows Registry Editor Version 5.00\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
+            "\"Color\"=\"255\"\n"
+            "\"Abstand\"=\"\"\n"
+            "\"ShortCut\"=\"Strg+Ä\"\n\n");
+
+  FileHive other = MakeHive();
+  const auto again = other.OpenKey(kSettings, false, 0);
+  ASSERT_EQ(other.QueryValue(again, u"shortcut", out), platform::QueryResult::Ok);
+  EXPECT_TRUE(SameValue(out, Sz(u"Strg+Ä")));
+  EXPECT_EQ(other.QueryValue(again, u"Color", out), platform::QueryResult::Ok);
+  EXPECT_EQ(out.type, platform::REG_SZ_);
+  EXPECT_FALSE(other.SetValue(again, u"zwei\nZeilen", Sz(u"1")));
+  // A closed handle finds nothing and writes nothing.
+  other.CloseKey(again);
+  EXPECT_EQ(other.QueryValue(again, u"Color", out), platform::QueryResult::Missing);
+  EXPECT_FALSE(other.SetValue(again, u"Color", Sz(u"1")));
+}
+
+TEST_F(FileHiveTest, AWriteTooLargeToReadBackIsRefused) {
+  FileHive hive = MakeHive();
+  const auto key = hive.OpenKey(kSettings, true, 0);
+  ASSERT_TRUE(hive.SetValue(key, u"Abstand", Sz(u"1")));
+  const std::string before = ReadAll(File());
+  // Written as hex, 400 000 bytes take about 1.2 MB: past what a load accepts.
+  EXPECT_FALSE(hive.SetValue(key, u"Blob", {platform::REG_BINARY_, std::vector<std::uint8_t>(400000)}));
+  EXPECT_EQ(ReadAll(File()), before);
+  platform::RegValue out;
+  EXPECT_EQ(hive.QueryValue(key, u"Blob", out), platform::QueryResult::Missing);
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(FileHiveTest, EveryOpenSeesTheFileAsItIsNow) {
+  FileHive hive = MakeHive();
+  hive.CloseKey(hive.OpenKey(kSettings, true, 0));
+  Seed("Windows Registry Editor Version 5.00\n\n"
+       "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
+       "\"Abstand\"=\"7\"\n");
+  const auto key = hive.OpenKey(kSettings, true, 0);
+  platform::RegValue out;
+  ASSERT_EQ(hive.QueryValue(key, u"Abstand", out), platform::QueryResult::Ok);
+  EXPECT_TRUE(SameValue(out, Sz(u"7")));
+}
+
+TEST_F(FileHiveTest, TwoInstancesOnOneFileKeepBothWrites) {
+  FileHive first = MakeHive();
+  FileHive second = MakeHive();
+  const auto a = first.OpenKey(kSettings, true, 0);
+  const auto b = second.OpenKey(kSettings, true, 0);
+  ASSERT_TRUE(first.SetValue(a, u"Abstand", Sz(u"1")));
+  ASSERT_TRUE(second.SetValue(b, u"Balkenbreite", Sz(u"2")));
+  ASSERT_TRUE(first.SetValue(a, u"Color", Sz(u"3")));
+
+  Document doc;
+  ParseError error;
+  ASSERT_TRUE(ParseDocument(ReadAll(File()), doc, error));
+  const Key* key = doc.Find(u"HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->Values().size(), 3u);
+}
+
+TEST_F(FileHiveTest, TwoProcessesWritingAtOnceLoseNothing) {
+  constexpr int kWrites = 40;
+  FileHive(File(), nullptr).OpenKey(kSettings, true, 0);
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = ::fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      FileHive hive(File(), nullptr);
+      bool ok = true;
+      for (int i = 0; i < kWrites; ++i) {
+        const auto key = hive.OpenKey(kSettings, true, 0);
+        const String name = (c == 0 ? u"a" : u"b") + forms::String(1, char16_t(u'0' + i / 10)) +
+                            forms::String(1, char16_t(u'0' + i % 10));
+        ok = ok && key != 0 && hive.SetValue(key, name, Sz(u"x"));
+        hive.CloseKey(key);
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  Document doc;
+  ParseError error;
+  ASSERT_TRUE(ParseDocument(ReadAll(File()), doc, error));
+  EXPECT_EQ(doc.Find(u"HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings")->Values().size(),
+            2u * kWrites);
+}
+
+}  // namespace

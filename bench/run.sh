@@ -56,6 +56,21 @@ for backend in linux windows; do
   echo >>"$tmp"
 done
 
+# Soak: one long run with the pointer moving all the time (SOAK_SECONDS, default 10 minutes).
+SOAK_SECONDS=${SOAK_SECONDS:-600}
+if [[ -x build/linux/kreuzlicht ]]; then
+  echo "== soak, Linux program, ${SOAK_SECONDS}s" >&2
+  {
+    echo "## Soak (Linux program)"
+    echo
+    echo "The pointer moves without a pause for ${SOAK_SECONDS} s (XTest, about 200 moves a second)."
+    echo "Memory, file descriptors and X resources must be the same at the end as at the start."
+    echo
+    /usr/bin/python3 bench/soak/soak_linux.py build/linux/kreuzlicht "$SOAK_SECONDS" | summarise
+    echo
+  } >>"$tmp"
+fi
+
 mv "$tmp" "$out"
 trap - EXIT
 echo "wrote $out"

@@ -1,0 +1,59 @@
+// A bar: a plain override-redirect xcb window whose background the server fills. It takes no
+// input (empty input shape, no input hint) and is never focused. Changes are collected and sent
+// when the event loop goes idle, so the last of several SetBounds calls in one tick wins.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include "platform/x11/window_base.h"
+
+namespace x11 {
+
+class BarStack;
+class XcbContext;
+
+class BarWindow : public WindowBase {
+ public:
+  BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowState& state,
+            platform::WindowEvents* events, int dpi);
+  ~BarWindow() override;
+
+  void SetBounds(const platform::TRect& outer) override;
+  void SetColor(platform::TColor color) override;
+  void SetAlpha(bool enabled, std::uint8_t value) override;
+  void SetTopmost(bool topmost) override;
+  void SetVisible(bool visible) override;
+  void SetEnabled(bool) override {}
+  void SetBorderStyle(forms::TFormBorderStyle) override {}
+  void SetCaption(const platform::String& caption) override;
+  void BringToFront() override;
+  platform::FrameInsets Frame() const override { return {}; }
+  int Dpi() const override { return dpi_; }
+  std::unique_ptr<platform::ControlPeer> CreateControl(const platform::ControlSpec&,
+                                                       platform::ControlEvents*) override {
+    return std::make_unique<InertControl>();
+  }
+
+  xcb_window_t Id() const { return window_; }
+  bool Mapped() const { return mapped_; }
+  bool Topmost() const { return topmost_; }
+  const platform::TRect& Bounds() const { return bounds_; }
+  // Sends what changed since the last call; run when the loop goes idle.
+  void Sync();
+  void Raise();
+
+ private:
+  XcbContext& ctx_;
+  BarStack& stack_;
+  xcb_window_t window_;
+  int dpi_;
+  platform::TRect bounds_;
+  platform::TRect sent_{};
+  bool visible_ = false;
+  bool mapped_ = false;
+  bool topmost_ = false;
+  platform::TColor color_;
+  bool colorDirty_ = false;
+};
+
+}  // namespace x11

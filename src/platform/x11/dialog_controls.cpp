@@ -1,0 +1,163 @@
+#include "platform/x11/dialog_controls.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+
+#include "platform/x11/qt_text.h"
+#include "platform/x11/swatch_picker.h"
+#include "platform/x11/window_base.h"
+
+namespace x11 {
+
+namespace {
+
+using platform::String;
+using platform::TColor;
+
+// Each peer holds a guarded pointer: the widget belongs to its window.
+class LabelPeer : public InertControl {
+ public:
+  explicit LabelPeer(QLabel* w) : w_(w) {}
+  void SetText(const String& text) override {
+    if (w_) w_->setText(ToQString(text));
+  }
+  String Text() const override { return w_ ? FromQString(w_->text()) : String(); }
+
+ private:
+  QPointer<QLabel> w_;
+};
+
+class EditPeer : public InertControl {
+ public:
+  explicit EditPeer(QLineEdit* w) : w_(w) {}
+  void SetText(const String& text) override {
+    if (w_) w_->setText(ToQString(text));
+  }
+  String Text() const override { return w_ ? FromQString(w_->text()) : String(); }
+
+ private:
+  QPointer<QLineEdit> w_;
+};
+
+class ButtonPeer : public InertControl {
+ public:
+  explicit ButtonPeer(QPushButton* w) : w_(w) {}
+  void SetText(const String& text) override {
+    if (w_) w_->setText(ToQString(text));
+  }
+  String Text() const override { return w_ ? FromQString(w_->text()) : String(); }
+
+ private:
+  QPointer<QPushButton> w_;
+};
+
+class TrackBarPeer : public InertControl {
+ public:
+  explicit TrackBarPeer(QSlider* w) : w_(w) {}
+  void SetRange(int min, int max) override {
+    if (w_) w_->setRange(min, max);
+  }
+  void SetPosition(int position) override {
+    if (w_) w_->setValue(position);  // QSlider clamps into its range
+  }
+  int Position() const override { return w_ ? w_->value() : 0; }
+
+ private:
+  QPointer<QSlider> w_;
+};
+
+class ColorPickerPeer : public InertControl {
+ public:
+  explicit ColorPickerPeer(SwatchPicker* w) : w_(w) {}
+  void SetSelectedColor(TColor color) override {
+    if (w_) w_->SetSelectedColor(color);
+  }
+  TColor SelectedColor() const override { return w_ ? w_->SelectedColor() : forms::clLime; }
+
+ private:
+  QPointer<SwatchPicker> w_;
+};
+
+Qt::Alignment ToQt(forms::TAlignment a) {
+  switch (a) {
+    case forms::TAlignment::taRightJustify:
+      return Qt::AlignRight | Qt::AlignTop;
+    case forms::TAlignment::taCenter:
+      return Qt::AlignHCenter | Qt::AlignTop;
+    default:
+      return Qt::AlignLeft | Qt::AlignTop;
+  }
+}
+
+}  // namespace
+
+QFont ToQFont(const forms::TFontSpec& spec, const QFont& base) {
+  QFont font = base;
+  const QString family = ToQString(spec.Name);
+  font.setFamily(family);
+  font.setStyleHint(QFont::SansSerif);
+  // The layout's texts were fitted to Tahoma; the usual stand-ins (DejaVu Sans, Liberation
+  // Sans) run wider, so a narrower cut keeps captions such as "Tastenkombination" whole.
+  if (!QFontDatabase::hasFamily(family)) font.setStretch(QFont::SemiCondensed);
+  // Negative heights are character heights in pixels at 96 dpi, i.e. Qt's logical pixels.
+  if (spec.Height != 0) font.setPixelSize(spec.Height < 0 ? -spec.Height : spec.Height);
+  return font;
+}
+
+CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlSpec& spec,
+                                   platform::ControlEvents* events) {
+  CreatedControl made;
+  const QString text = ToQString(spec.text);
+  switch (spec.kind) {
+    case platform::ControlKind::Label: {
+      auto* w = new QLabel(text, parent);
+      w->setAlignment(ToQt(spec.alignment));
+      w->setFocusPolicy(Qt::NoFocus);
+      made = {std::make_unique<LabelPeer>(w), w};
+      break;
+    }
+    case platform::ControlKind::Edit: {
+      auto* w = new QLineEdit(text, parent);
+      made = {std::make_unique<EditPeer>(w), w};
+      break;
+    }
+    case platform::ControlKind::Button: {
+      auto* w = new QPushButton(text, parent);
+      QObject::connect(w, &QPushButton::clicked, [events] {
+        if (events) events->OnClick();
+      });
+      made = {std::make_unique<ButtonPeer>(w), w};
+      break;
+    }
+    case platform::ControlKind::TrackBar: {
+      auto* w = new QSlider(Qt::Horizontal, parent);
+      w->setRange(spec.min, spec.max);
+      w->setValue(spec.position);
+      w->setTickPosition(QSlider::TicksBelow);
+      w->setTickInterval(std::max(1, (spec.max - spec.min) / 16));
+      w->setPageStep(std::max(1, (spec.max - spec.min) / 5));
+      made = {std::make_unique<TrackBarPeer>(w), w};
+      break;
+    }
+    case platform::ControlKind::ColorPicker: {
+      auto* w = new SwatchPicker(parent);
+      w->SetSelectedColor(spec.selectedColor);
+      made = {std::make_unique<ColorPickerPeer>(w), w};
+      break;
+    }
+  }
+  made.widget->setObjectName(ToQString(spec.name));
+  made.widget->setFont(ToQFont(spec.font, made.widget->font()));
+  made.widget->setGeometry(spec.bounds.Left, spec.bounds.Top, spec.bounds.Width,
+                           spec.bounds.Height);
+  if (spec.tabOrder < 0 && spec.kind != platform::ControlKind::Label)
+    made.widget->setFocusPolicy(Qt::ClickFocus);
+  made.widget->show();
+  return made;
+}
+
+}  // namespace x11

@@ -1,0 +1,24 @@
+// The settings window's controls as Qt widgets behind the ControlPeer interface.
+#pragma once
+
+#include <QFont>
+#include <QWidget>
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace x11 {
+
+// Builds the widget for spec inside parent (positions in Qt's device-independent pixels,
+// which are the layout's 96-dpi units) and returns its peer and widget.
+struct CreatedControl {
+  std::unique_ptr<platform::ControlPeer> peer;
+  QWidget* widget = nullptr;
+};
+// A layout font (negative height: pixels at 96 dpi) on top of base.
+QFont ToQFont(const forms::TFontSpec& spec, const QFont& base);
+
+CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlSpec& spec,
+                                   platform::ControlEvents* events);
+
+}  // namespace x11

@@ -1,0 +1,194 @@
+#include "platform/x11/dialog_window.h"
+
+#include <xcb/xcb.h>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/x11/dialog_controls.h"
+#include "platform/x11/qt_text.h"
+#include "platform/x11/tcolor.h"
+#include "platform/x11/xcb_context.h"
+
+namespace x11 {
+
+class DialogWindow::Widget : public QWidget {
+ public:
+  explicit Widget(DialogWindow& owner)
+      : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+        owner_(owner) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    // The class library decides: its close handler ends the program.
+    event->ignore();
+    if (owner_.Events()) owner_.Events()->OnCloseRequest();
+  }
+  void moveEvent(QMoveEvent* event) override {
+    QWidget::moveEvent(event);
+    owner_.ReportBounds();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    owner_.ReportBounds();
+  }
+
+ private:
+  DialogWindow& owner_;
+};
+
+DialogWindow::DialogWindow(XcbContext& ctx, const platform::WindowState& state,
+                           platform::WindowEvents* events)
+    : WindowBase(events), ctx_(ctx), widget_(new Widget(*this)), bounds_(state.bounds) {
+  widget_->setAttribute(Qt::WA_DeleteOnClose, false);
+  widget_->setFont(ToQFont(state.font, widget_->font()));
+  SetCaption(state.caption);
+  SetColor(state.color);
+  widget_->winId();  // the native window exists from now on, for its frame extents
+  SetBounds(state.bounds);
+  if (!state.enabled) SetEnabled(false);
+  if (state.alphaBlend) SetAlpha(true, state.alphaBlendValue);
+  if (state.topmost) SetTopmost(true);
+  if (state.visible) SetVisible(true);
+}
+
+DialogWindow::~DialogWindow() { delete widget_; }
+
+double DialogWindow::Ratio() const {
+  const QScreen* screen = widget_->screen();
+  return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+int DialogWindow::Dpi() const { return static_cast<int>(std::lround(96 * Ratio())); }
+
+std::optional<platform::FrameInsets> DialogWindow::ReadFrameExtents() const {
+  xcb_connection_t* c = ctx_.Connection();
+  auto cookie = xcb_get_property(c, 0, static_cast<xcb_window_t>(widget_->winId()),
+                                 ctx_.Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4);
+  auto* reply = xcb_get_property_reply(c, cookie, nullptr);
+  std::optional<platform::FrameInsets> result;
+  if (reply && xcb_get_property_value_length(reply) == 16) {
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    result = platform::FrameInsets{static_cast<int>(v[0]), static_cast<int>(v[2]),
+                                   static_cast<int>(v[1]), static_cast<int>(v[3])};
+  }
+  std::free(reply);
+  return result;
+}
+
+platform::FrameInsets DialogWindow::Frame() const {
+  if (auto extents = ReadFrameExtents()) return *frame_ = *extents;
+  if (frame_) return *frame_;
+  frame_ = platform::FrameInsets{};
+  if (!ctx_.WindowManagerRunning()) return *frame_;
+  // Not mapped yet: ask the window manager what frame it would give the window.
+  xcb_client_message_event_t request{};
+  request.response_type = XCB_CLIENT_MESSAGE;
+  request.format = 32;
+  request.window = static_cast<xcb_window_t>(widget_->winId());
+  request.type = ctx_.Atom("_NET_REQUEST_FRAME_EXTENTS");
+  xcb_send_event(ctx_.Connection(), 0, ctx_.Root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,  // to the window manager only
+                 reinterpret_cast<const char*>(&request));
+  xcb_flush(ctx_.Connection());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (auto extents = ReadFrameExtents()) return *frame_ = *extents;
+    QThread::msleep(5);
+  }
+  return *frame_;
+}
+
+void DialogWindow::SetBounds(const platform::TRect& outer) {
+  bounds_ = outer;
+  const platform::FrameInsets f = Frame();
+  const double r = Ratio();
+  auto px = [r](int v) { return static_cast<int>(std::lround(v / r)); };
+  applying_ = true;
+  // The client area inside the frame the window manager adds; placing the client ourselves
+  // keeps the outer bounds exact whatever gravity the window manager applies.
+  widget_->setGeometry(px(outer.Left + f.left), px(outer.Top + f.top),
+                       std::max(1, px(outer.Width - f.left - f.right)),
+                       std::max(1, px(outer.Height - f.top - f.bottom)));
+  applying_ = false;
+}
+
+void DialogWindow::ReportBounds() {
+  if (applying_ || !widget_->isVisible() || !Events()) return;
+  const double r = Ratio();
+  const QRect g = widget_->frameGeometry();
+  const platform::TRect now{static_cast<int>(std::lround(g.x() * r)),
+                            static_cast<int>(std::lround(g.y() * r)),
+                            static_cast<int>(std::lround(g.width() * r)),
+                            static_cast<int>(std::lround(g.height() * r))};
+  if (now == bounds_) return;
+  bounds_ = now;
+  Events()->OnBoundsChanged(now);
+}
+
+void DialogWindow::SetColor(platform::TColor color) {
+  if (color == forms::clBtnFace) {
+    widget_->setPalette(QPalette());  // the desktop's own dialog colour
+    return;
+  }
+  const Rgb rgb = ToRgb(color);
+  QPalette palette = widget_->palette();
+  palette.setColor(QPalette::Window, QColor(rgb.r, rgb.g, rgb.b));
+  widget_->setPalette(palette);
+}
+
+void DialogWindow::SetAlpha(bool enabled, std::uint8_t value) {
+  widget_->setWindowOpacity(enabled ? value / 255.0 : 1.0);
+}
+
+void DialogWindow::SetTopmost(bool topmost) {
+  const bool shown = widget_->isVisible();
+  widget_->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+  if (shown) widget_->show();  // changing window flags hides the window
+}
+
+void DialogWindow::SetVisible(bool visible) {
+  if (visible) {
+    widget_->show();
+    widget_->raise();
+    widget_->activateWindow();
+  } else {
+    widget_->hide();
+  }
+}
+
+void DialogWindow::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
+
+void DialogWindow::SetCaption(const platform::String& caption) {
+  widget_->setWindowTitle(ToQString(caption));
+}
+
+void DialogWindow::BringToFront() {
+  widget_->raise();
+  widget_->activateWindow();
+}
+
+std::unique_ptr<platform::ControlPeer> DialogWindow::CreateControl(
+    const platform::ControlSpec& spec, platform::ControlEvents* events) {
+  CreatedControl made = CreateDialogControl(widget_, spec, events);
+  if (spec.tabOrder >= 0) {
+    tabStops_.emplace_back(spec.tabOrder, made.widget);
+    std::stable_sort(tabStops_.begin(), tabStops_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::erase_if(tabStops_, [](const auto& stop) { return stop.second.isNull(); });
+    for (std::size_t i = 1; i < tabStops_.size(); ++i)
+      QWidget::setTabOrder(tabStops_[i - 1].second, tabStops_[i].second);
+    // The first tab stop holds the focus when the window opens.
+    tabStops_.front().second->setFocus(Qt::OtherFocusReason);
+  }
+  return std::move(made.peer);
+}
+
+}  // namespace x11

@@ -1,0 +1,156 @@
+#include "platform/x11/hotkey_grabber.h"
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/x11/virtual_keys.h"
+#include "platform/x11/window_base.h"
+#include "platform/x11/xcb_context.h"
+
+namespace x11 {
+
+namespace {
+
+constexpr unsigned kModAlt = 1, kModControl = 2, kModShift = 4;
+
+std::uint16_t XModifiers(unsigned modifiers) {
+  std::uint16_t mask = 0;
+  if (modifiers & kModAlt) mask |= XCB_MOD_MASK_1;
+  if (modifiers & kModControl) mask |= XCB_MOD_MASK_CONTROL;
+  if (modifiers & kModShift) mask |= XCB_MOD_MASK_SHIFT;
+  return mask;
+}
+
+}  // namespace
+
+HotkeyGrabber::HotkeyGrabber(XcbContext& ctx)
+    : ctx_(ctx), symbols_(xcb_key_symbols_alloc(ctx.Connection())) {
+  ctx_.AddEventHandler([this](const xcb_generic_event_t* e) { return OnEvent(e); });
+}
+
+HotkeyGrabber::~HotkeyGrabber() {
+  for (const Grab& grab : grabs_) Ungrab(grab);
+  xcb_key_symbols_free(symbols_);
+}
+
+std::uint16_t HotkeyGrabber::NumLockMask() {
+  xcb_connection_t* c = ctx_.Connection();
+  xcb_keycode_t* numLock = xcb_key_symbols_get_keycode(symbols_, XKB_KEY_Num_Lock);
+  if (numLock == nullptr) return 0;
+  std::uint16_t mask = 0;
+  if (auto* map = xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr)) {
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map);
+    const int perMod = map->keycodes_per_modifier;
+    for (int mod = 0; mod < 8 && mask == 0; ++mod)
+      for (int i = 0; i < perMod; ++i)
+        for (xcb_keycode_t* k = numLock; *k != XCB_NO_SYMBOL; ++k)
+          if (codes[mod * perMod + i] == *k) mask = static_cast<std::uint16_t>(1u << mod);
+    std::free(map);
+  }
+  std::free(numLock);
+  return mask;
+}
+
+std::vector<std::uint16_t> HotkeyGrabber::Variants(std::uint16_t mods) {
+  const std::uint16_t num = NumLockMask();
+  std::vector<std::uint16_t> v = {mods, static_cast<std::uint16_t>(mods | XCB_MOD_MASK_LOCK)};
+  if (num != 0 && !(mods & num)) {
+    v.push_back(mods | num);
+    v.push_back(mods | num | XCB_MOD_MASK_LOCK);
+  }
+  return v;
+}
+
+bool HotkeyGrabber::Register(WindowBase& window, int id, unsigned modifiers, unsigned key) {
+  Unregister(window, id);
+  const std::uint32_t keysym = KeysymForVirtualKey(key);
+  if (keysym == 0) return false;
+  xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, keysym);
+  if (codes == nullptr) return false;
+  Grab grab{&window, id, {}, XModifiers(modifiers)};
+  for (xcb_keycode_t* k = codes; *k != XCB_NO_SYMBOL; ++k) grab.keycodes.push_back(*k);
+  std::free(codes);
+  if (grab.keycodes.empty()) return false;
+
+  xcb_connection_t* c = ctx_.Connection();
+  std::vector<xcb_void_cookie_t> cookies;
+  for (xcb_keycode_t code : grab.keycodes)
+    for (std::uint16_t mods : Variants(grab.mods))
+      cookies.push_back(xcb_grab_key_checked(c, 1, ctx_.Root(), mods, code,
+                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+  bool ok = true;
+  for (auto cookie : cookies) {
+    if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
+      ok = false;  // BadAccess: another client holds this combination
+      std::free(error);
+    }
+  }
+  if (!ok) {
+    // NOTE: ungrabbing removes only our own grabs; another client's stay.
+    Ungrab(grab);
+    return false;
+  }
+  grabs_.push_back(std::move(grab));
+  return true;
+}
+
+void HotkeyGrabber::Ungrab(const Grab& grab) {
+  for (xcb_keycode_t code : grab.keycodes)
+    for (std::uint16_t mods : Variants(grab.mods))
+      xcb_ungrab_key(ctx_.Connection(), code, ctx_.Root(), mods);
+}
+
+bool HotkeyGrabber::Unregister(WindowBase& window, int id) {
+  auto it = std::find_if(grabs_.begin(), grabs_.end(),
+                         [&](const Grab& g) { return g.window == &window && g.id == id; });
+  if (it == grabs_.end()) return false;
+  Ungrab(*it);
+  grabs_.erase(it);
+  return true;
+}
+
+void HotkeyGrabber::Forget(WindowBase& window) {
+  for (const Grab& grab : grabs_)
+    if (grab.window == &window) Ungrab(grab);
+  std::erase_if(grabs_, [&](const Grab& g) { return g.window == &window; });
+}
+
+bool HotkeyGrabber::OnEvent(const xcb_generic_event_t* event) {
+  const std::uint8_t type = event->response_type & 0x7F;
+  if (type == XCB_MAPPING_NOTIFY) {
+    xcb_refresh_keyboard_mapping(symbols_,
+        const_cast<xcb_mapping_notify_event_t*>(
+            reinterpret_cast<const xcb_mapping_notify_event_t*>(event)));
+    return false;
+  }
+  if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;
+  auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+  if (key->event != ctx_.Root()) return false;
+  if (type == XCB_KEY_RELEASE) return true;
+  const std::uint16_t ignored = XCB_MOD_MASK_LOCK | NumLockMask();
+  const std::uint16_t mods = key->state & 0xFF & ~ignored;
+  for (const Grab& grab : grabs_) {
+    if (grab.mods != mods) continue;
+    if (std::find(grab.keycodes.begin(), grab.keycodes.end(), key->detail) == grab.keycodes.end())
+      continue;
+    WindowBase* window = grab.window;
+    const int id = grab.id;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, window, id] {
+          const bool live = std::any_of(grabs_.begin(), grabs_.end(), [&](const Grab& g) {
+            return g.window == window && g.id == id;
+          });
+          if (live && window->Events()) window->Events()->OnHotKey(id);
+        },
+        Qt::QueuedConnection);
+    return true;
+  }
+  return true;
+}
+
+}  // namespace x11

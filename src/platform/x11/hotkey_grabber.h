@@ -1,0 +1,45 @@
+// System-wide hotkeys as passive key grabs on the root window, one per lock-key state
+// (none, Lock, NumLock, both) so the key works whatever the lock lights show.
+#pragma once
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace x11 {
+
+class WindowBase;
+class XcbContext;
+
+class HotkeyGrabber {
+ public:
+  explicit HotkeyGrabber(XcbContext& ctx);
+  ~HotkeyGrabber();
+
+  // modifiers: MOD_ALT 1, MOD_CONTROL 2, MOD_SHIFT 4; key: a Windows virtual-key code.
+  // False when the key has no keycode here or another client holds the combination.
+  bool Register(WindowBase& window, int id, unsigned modifiers, unsigned key);
+  bool Unregister(WindowBase& window, int id);
+  void Forget(WindowBase& window);
+
+ private:
+  struct Grab {
+    WindowBase* window;
+    int id;
+    std::vector<xcb_keycode_t> keycodes;
+    std::uint16_t mods;
+  };
+
+  bool OnEvent(const xcb_generic_event_t* event);
+  std::uint16_t NumLockMask();
+  void Ungrab(const Grab& grab);
+  std::vector<std::uint16_t> Variants(std::uint16_t mods);
+
+  XcbContext& ctx_;
+  xcb_key_symbols_t* symbols_;
+  std::vector<Grab> grabs_;
+};
+
+}  // namespace x11

@@ -1,0 +1,46 @@
+// The colour picker of the settings window: a grid of swatches (the basic colours, lime among
+// them), a cell for any other colour it is given or the user chooses, and a button cell that
+// opens the colour dialog. Mouse and keyboard (arrows, Home/End, Space/Enter) select.
+#pragma once
+
+#include <QWidget>
+
+#include "forms/types.h"
+
+namespace x11 {
+
+class SwatchPicker : public QWidget {
+ public:
+  explicit SwatchPicker(QWidget* parent);
+
+  void SetSelectedColor(forms::TColor color);
+  forms::TColor SelectedColor() const { return selected_; }
+
+  static constexpr int kColumns = 8;
+  static constexpr int kSwatchRows = 4;
+  static constexpr int kSwatches = kColumns * kSwatchRows;
+  // Cells after the swatches: the extra colour, then the dialog button.
+  static constexpr int kCustomCell = kSwatches;
+  static constexpr int kMoreCell = kSwatches + 1;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  QRect CellRect(int cell) const;
+  int CellAt(QPoint pos) const;
+  void Activate(int cell);
+  void OpenDialog();
+  static int SwatchOf(forms::TColor color);
+
+  forms::TColor selected_ = forms::clLime;
+  forms::TColor custom_ = forms::clLime;
+  bool hasCustom_ = false;
+  int current_ = 0;  // the cell the keyboard is on
+};
+
+}  // namespace x11

@@ -1,0 +1,21 @@
+// The bar timer: a precise QTimer (Qt::CoarseTimer would let 2 ms drift by 5 %).
+#pragma once
+
+#include <QTimer>
+
+#include "platform/platform.h"
+
+namespace x11 {
+
+class TimerPeer : public platform::TimerPeer {
+ public:
+  explicit TimerPeer(platform::TimerEvents* events);
+
+  bool Start(unsigned intervalMs) override;
+  void Stop() override { timer_.stop(); }
+
+ private:
+  QTimer timer_;
+};
+
+}  // namespace x11

@@ -1,0 +1,57 @@
+// Qt's own xcb connection shared by the bars, the pointer, the hotkey and the screen metrics.
+// Requests are buffered and flushed once each time control returns to the event loop.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/types.h"
+
+namespace x11 {
+
+class XcbContext : public QAbstractNativeEventFilter {
+ public:
+  // Handles one event; true when it is ours and Qt must not see it.
+  using EventHandler = std::function<bool(const xcb_generic_event_t*)>;
+
+  // Null when the application does not run on the xcb platform plugin.
+  static std::unique_ptr<XcbContext> Attach();
+  ~XcbContext() override;
+
+  xcb_connection_t* Connection() const { return conn_; }
+  xcb_window_t Root() const { return screen_->root; }
+  const xcb_screen_t& Screen() const { return *screen_; }
+
+  xcb_atom_t Atom(const std::string& name);
+  // The pixel of the root visual for a colour.
+  std::uint32_t Pixel(forms::TColor color) const;
+  // True when a window manager announces itself on the root (_NET_SUPPORTING_WM_CHECK).
+  bool WindowManagerRunning();
+
+  // Runs before every flush, i.e. when the event loop is about to wait.
+  void AddIdleHook(std::function<void()> hook);
+  void AddEventHandler(EventHandler handler);
+  // Adds masks to the root's event mask without dropping the ones Qt selected.
+  void SelectRootEvents(std::uint32_t mask);
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+ private:
+  XcbContext(xcb_connection_t* conn, xcb_screen_t* screen);
+  void OnAboutToBlock();
+
+  xcb_connection_t* conn_;
+  xcb_screen_t* screen_;
+  std::uint32_t redMask_ = 0xFF0000, greenMask_ = 0x00FF00, blueMask_ = 0x0000FF;
+  std::map<std::string, xcb_atom_t> atoms_;
+  std::vector<std::function<void()>> idleHooks_;
+  std::vector<EventHandler> handlers_;
+};
+
+}  // namespace x11

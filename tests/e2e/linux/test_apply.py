@@ -1,0 +1,36 @@
+"""A gap typed into the edit box and applied with "Übernehmen" is stored exactly as typed and
+reaches the bars; text that is not a number is stored all the same and gives the default gap."""
+import time
+
+import xsession as xs
+
+EDIT_ABSTAND = (167 + 60, 24 + 10)   # centre of edtAbstand in the layout (96 dpi)
+BUTTON_APPLY = (8 + 140, 264 + 12)   # centre of "Übernehmen"
+
+CASES = [  # typed text, gap the bars get
+    ("40", 40),
+    ("-30", -30),
+    ("abc", 100),
+]
+
+with xs.Session(wm=True) as s:
+    s.move(900, 600)
+    s.start()
+    xs.wait_for("first start stored", lambda: (s.settings() or {}).get("Abstand") == "100")
+    win = s.settings_window()
+    ox, oy = s.client_origin(win)
+    for text, gap in CASES:
+        s.click(ox + EDIT_ABSTAND[0], oy + EDIT_ABSTAND[1])
+        s.key("Control_L", "a")
+        s.type_text(text)
+        s.click(ox + BUTTON_APPLY[0], oy + BUTTON_APPLY[1])
+        xs.wait_for(f"Abstand={text!r} stored", lambda: (s.settings() or {}).get("Abstand") == text)
+        s.move(700, 500)
+        want = xs.visible_rects(xs.expected_bars(700, 500, gap, 80, 1080, 1920))
+        xs.wait_for(f"bars with gap {gap}", lambda: s.bars() == want)
+        s.move(900, 600)
+        time.sleep(0.05)
+    stored = s.settings()
+    if stored["Balkenbreite"] != "80" or stored["ShortCut"] != "Strg+Q":
+        xs.fail(f"other values changed: {stored}")
+print("ok")

@@ -1,0 +1,450 @@
+// Top-level windows: bars and the settings dialog.
+#include "platform/win32/win32_window.h"
+
+#include <algorithm>
+
+#include "platform/win32/win32_control.h"
+#include "platform/win32/win32_dpi.h"
+#include "platform/win32/win32_text.h"
+
+namespace platform::win32 {
+namespace {
+
+constexpr DWORD kFrameStyles = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+
+bool Contains(const TRect& r, POINT p) {
+  return p.x >= r.Left && p.x < r.Left + r.Width && p.y >= r.Top && p.y < r.Top + r.Height;
+}
+
+TRect RectOf(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+COLORREF ToColorRef(TColor color) {
+  if (color < 0) return GetSysColor(color & 0xFF);
+  return static_cast<COLORREF>(color & 0xFFFFFF);
+}
+
+bool Win32Window::RegisterWindowClass(HINSTANCE instance) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = &Win32Window::WndProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  wc.lpszClassName = kClassName;
+  return RegisterClassExW(&wc) != 0;
+}
+
+Win32Window::Win32Window(Context& context, const WindowState& state, WindowEvents* events)
+    : context_(context),
+      events_(events),
+      kind_(state.kind),
+      mainForm_(state.mainForm),
+      bounds_(state.bounds),
+      color_(state.color),
+      alphaEnabled_(state.alphaBlend),
+      alphaValue_(state.alphaBlendValue),
+      topmost_(state.topmost),
+      visible_(false),
+      enabled_(state.enabled),
+      borderStyle_(state.borderStyle) {
+  brush_ = CreateSolidBrush(ToColorRef(color_));
+  const std::wstring caption = Wide(state.caption);
+  // A bar's initial size may be empty; the window gets its real size when it is shown.
+  const int width = IsBar() ? std::max(bounds_.Width, 1) : bounds_.Width;
+  const int height = IsBar() ? std::max(bounds_.Height, 1) : bounds_.Height;
+  settingBounds_ = true;
+  CreateWindowExW(ExStyle(), kClassName, caption.c_str(), Style(), bounds_.Left, bounds_.Top,
+                  width, height, nullptr, nullptr, context_.instance, this);
+  settingBounds_ = false;
+  if (!hwnd_) return;
+  shownBounds_ = bounds_;
+  ApplyAlpha();
+  context_.windows.push_back(this);
+  if (state.visible) SetVisible(true);
+}
+
+Win32Window::~Win32Window() {
+  auto& windows = context_.windows;
+  windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+  auto& pending = context_.pendingMoves;
+  pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
+  for (Win32Control* control : controls_) control->Orphan();
+  controls_.clear();
+  if (hwnd_) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+  ReleaseFonts();
+  if (brush_) DeleteObject(brush_);
+}
+
+DWORD Win32Window::Style() const {
+  DWORD style = WS_CLIPCHILDREN;
+  if (!enabled_) style |= WS_DISABLED;
+  if (IsBar()) return style | WS_POPUP;
+  switch (borderStyle_) {
+    case forms::TFormBorderStyle::bsNone: return style | WS_POPUP;
+    case forms::TFormBorderStyle::bsSingle: return style | WS_CAPTION | WS_SYSMENU;
+    case forms::TFormBorderStyle::bsDialog: return style | WS_CAPTION | WS_SYSMENU;
+    case forms::TFormBorderStyle::bsSizeable: break;
+  }
+  return style | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+}
+
+DWORD Win32Window::ExStyle() const {
+  DWORD ex = 0;
+  if (topmost_) ex |= WS_EX_TOPMOST;
+  if (mainForm_) ex |= WS_EX_APPWINDOW;
+  if (IsBar()) {
+    // NOTE: WS_EX_TRANSPARENT makes a window click-through only together with WS_EX_LAYERED.
+    ex |= WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE;
+    if (!mainForm_) ex |= WS_EX_TOOLWINDOW;
+    return ex;
+  }
+  ex |= WS_EX_CONTROLPARENT;
+  if (borderStyle_ == forms::TFormBorderStyle::bsDialog) ex |= WS_EX_DLGMODALFRAME;
+  if (alphaEnabled_) ex |= WS_EX_LAYERED;
+  return ex;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+void Win32Window::SetBounds(const TRect& outer) {
+  bounds_ = outer;
+  if (!hwnd_) return;
+  if (IsDialog()) {
+    ApplyDialogBounds();
+    return;
+  }
+  if (!movePending_) {
+    movePending_ = true;
+    context_.pendingMoves.push_back(this);
+  }
+}
+
+void Win32Window::ApplyBounds() {
+  movePending_ = false;
+  if (!hwnd_ || !IsBar()) return;
+  const bool wantShown = visible_ && bounds_.Width > 0 && bounds_.Height > 0;
+  const bool move = wantShown && !(bounds_ == shownBounds_);
+  if (!move && wantShown == shown_) return;
+  UINT flags = SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER;
+  if (!move) flags |= SWP_NOMOVE | SWP_NOSIZE;
+  if (wantShown && !shown_) flags |= SWP_SHOWWINDOW;
+  if (!wantShown && shown_) flags |= SWP_HIDEWINDOW;
+  SetWindowPos(hwnd_, nullptr, bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height, flags);
+  if (move) shownBounds_ = bounds_;
+  shown_ = wantShown;
+}
+
+void Win32Window::ApplyDialogBounds() {
+  settingBounds_ = true;
+  SetWindowPos(hwnd_, nullptr, bounds_.Left, bounds_.Top, std::max(bounds_.Width, 0),
+               std::max(bounds_.Height, 0), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  settingBounds_ = false;
+}
+
+void Win32Window::SetColor(TColor color) {
+  color_ = color;
+  HBRUSH old = brush_;
+  brush_ = CreateSolidBrush(ToColorRef(color_));
+  if (old) DeleteObject(old);
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Win32Window::SetAlpha(bool enabled, std::uint8_t value) {
+  alphaEnabled_ = enabled;
+  alphaValue_ = value;
+  ApplyAlpha();
+}
+
+void Win32Window::ApplyAlpha() {
+  if (!hwnd_) return;
+  const BYTE alpha = alphaEnabled_ ? alphaValue_ : 255;
+  if (IsDialog()) {
+    LONG_PTR ex = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+    const LONG_PTR want = alphaEnabled_ ? (ex | WS_EX_LAYERED) : (ex & ~WS_EX_LAYERED);
+    if (want != ex) SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, want);
+    if (!alphaEnabled_) return;
+  }
+  // NOTE: a layered window stays invisible until its attributes are set once.
+  SetLayeredWindowAttributes(hwnd_, 0, alpha, LWA_ALPHA);
+}
+
+void Win32Window::SetTopmost(bool topmost) {
+  topmost_ = topmost;
+  if (!hwnd_) return;
+  SetWindowPos(hwnd_, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+void Win32Window::SetVisible(bool visible) {
+  visible_ = visible;
+  if (!hwnd_) return;
+  if (IsBar()) {
+    ApplyBounds();
+    return;
+  }
+  if (visible) {
+    ShowWindow(hwnd_, SW_SHOW);
+    if (!GetFocus() || !IsChild(hwnd_, GetFocus())) FocusFirstTabStop();
+  } else {
+    ShowWindow(hwnd_, SW_HIDE);
+  }
+}
+
+void Win32Window::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (hwnd_) EnableWindow(hwnd_, enabled ? TRUE : FALSE);
+}
+
+void Win32Window::SetBorderStyle(forms::TFormBorderStyle style) {
+  borderStyle_ = style;
+  if (!hwnd_ || IsBar()) return;
+  const LONG_PTR old = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+  SetWindowLongPtrW(hwnd_, GWL_STYLE, (old & ~static_cast<LONG_PTR>(kFrameStyles)) | Style());
+  SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Window::SetCaption(const String& caption) {
+  if (hwnd_) SetWindowTextW(hwnd_, Wide(caption).c_str());
+}
+
+void Win32Window::BringToFront() {
+  if (!hwnd_) return;
+  SetWindowPos(hwnd_, topmost_ ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | (IsBar() ? SWP_NOACTIVATE : 0));
+  if (IsDialog() && visible_) SetForegroundWindow(hwnd_);
+}
+
+FrameInsets Win32Window::Frame() const {
+  if (IsBar() || borderStyle_ == forms::TFormBorderStyle::bsNone) return {};
+  RECT r{0, 0, 100, 100};
+  AdjustRectForDpi(r, Style(), ExStyle(), Dpi());
+  return {-r.left, -r.top, r.right - 100, r.bottom - 100};
+}
+
+int Win32Window::Dpi() const { return WindowDpi(hwnd_); }
+
+void Win32Window::TrackPointer(POINT pointer) {
+  if (!IsBar() || !hwnd_) return;
+  const bool inside = shown_ && Contains(shownBounds_, pointer);
+  // Posted, not called: the pointer is read inside a tick, and entering runs a tick.
+  if (inside && !pointerInside_) PostMessageW(hwnd_, kMsgPointerEnter, 0, 0);
+  pointerInside_ = inside;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+std::unique_ptr<ControlPeer> Win32Window::CreateControl(const ControlSpec& spec,
+                                                        ControlEvents* events) {
+  std::unique_ptr<Win32Control> control = spec.kind == ControlKind::ColorPicker
+                                               ? CreateColorGrid(*this, spec, events)
+                                               : CreateStandardControl(*this, spec, events);
+  if (control->Created()) AddControl(control.get());
+  return control;
+}
+
+void Win32Window::AddControl(Win32Control* control) {
+  controls_.push_back(control);
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  control->Layout(Dpi(), client.right);
+  OrderTabStops();
+}
+
+void Win32Window::RemoveControl(Win32Control* control) {
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+  if (lastFocus_ == control->Hwnd()) lastFocus_ = nullptr;
+}
+
+// The dialog manager walks tab stops in z-order: order the children by their tab order, the
+// controls that are no tab stop after them.
+void Win32Window::OrderTabStops() {
+  std::vector<Win32Control*> order = controls_;
+  std::stable_sort(order.begin(), order.end(), [](const Win32Control* a, const Win32Control* b) {
+    const int ka = a->TabOrder() < 0 ? 1 << 30 : a->TabOrder();
+    const int kb = b->TabOrder() < 0 ? 1 << 30 : b->TabOrder();
+    return ka < kb;
+  });
+  HWND after = HWND_TOP;
+  for (Win32Control* control : order) {
+    SetWindowPos(control->Hwnd(), after, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    after = control->Hwnd();
+  }
+}
+
+void Win32Window::FocusFirstTabStop() {
+  HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+  if (first) {
+    SetFocus(first);
+    if (SendMessageW(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+      SendMessageW(first, EM_SETSEL, 0, -1);
+  }
+}
+
+void Win32Window::LayoutControls() {
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int dpi = Dpi();
+  for (Win32Control* control : controls_) control->Layout(dpi, client.right);
+}
+
+HFONT Win32Window::Font(const forms::TFontSpec& spec) {
+  const auto key = std::make_pair(spec.Name, spec.Height);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  HFONT font = CreateFontW(Scale(spec.Height, Dpi()), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(spec.Name).c_str());
+  fonts_.emplace(key, font);
+  return font;
+}
+
+void Win32Window::ReleaseFonts() {
+  for (auto& [key, font] : fonts_)
+    if (font) DeleteObject(font);
+  fonts_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+void Win32Window::ReportBounds() {
+  if (settingBounds_ || !IsDialog()) return;
+  const TRect now = RectOf(hwnd_);
+  if (now == bounds_) return;
+  bounds_ = now;
+  events_->OnBoundsChanged(now);
+}
+
+LRESULT CALLBACK Win32Window::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  return self->Handle(msg, wParam, lParam);
+}
+
+LRESULT Win32Window::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_ERASEBKGND: {
+      RECT r{};
+      GetClientRect(hwnd_, &r);
+      FillRect(reinterpret_cast<HDC>(wParam), &r, brush_);
+      return 1;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd_, &ps);
+      EndPaint(hwnd_, &ps);
+      return 0;
+    }
+    case WM_CLOSE:
+      events_->OnCloseRequest();
+      return 0;
+    case WM_HOTKEY:
+      events_->OnHotKey(static_cast<int>(wParam));
+      return 0;
+    case kMsgPointerEnter:
+      events_->OnPointerEnter();
+      return 0;
+    case WM_DISPLAYCHANGE:
+      context_.DisplayChanged();
+      break;
+    case WM_NCDESTROY: {
+      const HWND hwnd = hwnd_;
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      hwnd_ = nullptr;
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    default:
+      break;
+  }
+  if (IsBar()) {
+    switch (msg) {
+      case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+      case WM_NCHITTEST: return HTTRANSPARENT;
+      default: return DefWindowProcW(hwnd_, msg, wParam, lParam);
+    }
+  }
+  switch (msg) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED && lParam) {
+        const HWND from = reinterpret_cast<HWND>(lParam);
+        for (Win32Control* control : controls_)
+          if (control->Hwnd() == from) {
+            control->Clicked();
+            break;
+          }
+      }
+      return 0;
+    case WM_CTLCOLORSTATIC: {
+      const HDC dc = reinterpret_cast<HDC>(wParam);
+      SetBkColor(dc, ToColorRef(color_));
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      return reinterpret_cast<LRESULT>(brush_);
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+      } else if (lastFocus_ && IsWindow(lastFocus_)) {
+        SetFocus(lastFocus_);
+      } else {
+        FocusFirstTabStop();
+      }
+      return 0;
+    case WM_SETFOCUS:
+      if (lastFocus_ && IsWindow(lastFocus_)) SetFocus(lastFocus_);
+      else FocusFirstTabStop();
+      return 0;
+    case WM_SIZE:
+      LayoutControls();
+      break;
+    case WM_ENTERSIZEMOVE:
+      context_.EnterModal();
+      break;
+    case WM_EXITSIZEMOVE:
+      context_.LeaveModal();
+      break;
+    case WM_WINDOWPOSCHANGED:
+      DefWindowProcW(hwnd_, msg, wParam, lParam);
+      ReportBounds();
+      return 0;
+    case WM_DPICHANGED: {
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      auto old = std::move(fonts_);
+      fonts_.clear();
+      settingBounds_ = true;
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      settingBounds_ = false;
+      LayoutControls();
+      for (auto& [key, font] : old)
+        if (font) DeleteObject(font);
+      ReportBounds();
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, msg, wParam, lParam);
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# At 144 dpi the settings window and its controls are laid out 1.5 times as large: the client
+# area is 297x298 scaled, and "Übernehmen" sits at its scaled place, where a click presses it.
+source "$(dirname "$0")/lib.sh"
+e2e_start
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+start_program
+read -r wx wy ww wh < <(xwininfo -id "$(settings_window)" | awk '
+  /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+  /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+((ww >= 445 && ww <= 446 && wh == 447)) || fail "client area ${ww}x${wh}, expected 297x298 at 150 % (445.5x447)"
+type_into 1 "30"
+# "Übernehmen": (8, 264) 280x25 at 96 dpi; its centre (148, 276.5) at 150 %.
+xdotool mousemove $((wx + 222)) $((wy + 414)) click 1
+wait_until 15 reg_is Abstand 30 || fail "no click on the scaled button: Abstand '$(reg_value Abstand)'"
+log "client ${ww}x${wh}; scaled button pressed"

@@ -1,0 +1,185 @@
+# Shared steps of the Windows end-to-end tests: a private Xvfb with openbox, a fresh Wine
+# prefix, the real Kreuzlicht.exe, and ways to look at it from outside (X windows, wine reg).
+# Each test script sources this file. Needs KZL_EXE (and KZL_PROBE for the helper program).
+set -euo pipefail
+
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+: "${KZL_EXE:?KZL_EXE must name Kreuzlicht.exe}"
+SCREEN_W=1920   # width of the virtual desktop
+SCREEN_H=1080   # height of the primary monitor
+SETTINGS_KEY='HKCU\Software\Kreuzlicht\Settings'
+
+E2E_TMP=$(mktemp -d /tmp/kzl-e2e.XXXXXX)
+export WINEPREFIX=$E2E_TMP/prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+XVFB_PID="" WM_PID="" KZL_PID=""
+
+e2e_cleanup() {
+  set +e
+  [[ -n "$KZL_PID" ]] && kill "$KZL_PID" 2>/dev/null
+  [[ -d "$WINEPREFIX" ]] && wineserver -k 2>/dev/null
+  [[ -n "$WM_PID" ]] && kill "$WM_PID" 2>/dev/null
+  [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+log() { echo "[$(date +%T)] $*"; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- program windows (mapped):" >&2
+  python3 "$HERE/xbars.py" >&2 || true
+  echo "--- all its X windows:" >&2
+  xwininfo -root -tree 2>/dev/null | grep -i '"kreuzlicht.exe"' >&2 || true
+  [[ -f "$E2E_TMP/program.log" ]] && { echo "--- program output:" >&2; cat "$E2E_TMP/program.log" >&2; }
+  exit 1
+}
+
+# wait_until SECONDS COMMAND...: polls COMMAND until it succeeds; false on timeout.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+# A private X server (first free display), a window manager for focus, and a Wine prefix.
+# e2e_start two-monitors: Xorg with the dummy driver instead of Xvfb, with a primary monitor of
+# 1920x1080 and a second one of 1280x1024 right of it (Wine sees RandR outputs, not Xvfb's
+# RandR monitors).
+e2e_start() {
+  if [[ "${1:-}" == two-monitors ]]; then
+    Xorg -displayfd 3 -config "$HERE/dummy-xorg.conf" -configdir "$E2E_TMP" -noreset \
+      -nolisten tcp -logfile "$E2E_TMP/xorg.log" 3>"$E2E_TMP/display" >/dev/null 2>&1 &
+  else
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp \
+      3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
+  fi
+  XVFB_PID=$!
+  wait_until 20 test -s "$E2E_TMP/display" || fail "the X server did not start"
+  export DISPLAY=":$(cat "$E2E_TMP/display")"
+  if [[ "${1:-}" == two-monitors ]]; then
+    xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 --primary &&
+      xrandr --addmode DUMMY1 1280x1024 &&
+      xrandr --output DUMMY1 --mode 1280x1024 --right-of DUMMY0 || fail "cannot set up two monitors"
+    # NOTE: Wine saw only the first monitor until a client had asked for the monitor list once.
+    xrandr --listmonitors >"$E2E_TMP/monitors.txt"
+    SCREEN_W=3200 SCREEN_H=1080   # virtual desktop width, primary monitor height
+  fi
+  openbox >"$E2E_TMP/openbox.log" 2>&1 &
+  WM_PID=$!
+  wait_until 20 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+  wineboot -i >"$E2E_TMP/wineboot.log" 2>&1 || fail "wineboot failed"
+  # A crash must end the program, not wait on a dialog.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  if [[ "${1:-}" == two-monitors ]]; then
+    wait_until 30 desktop_is "$SCREEN_W" "$SCREEN_H" ||
+      fail "Wine does not see the two monitors: $(wine "$KZL_PROBE" metrics 2>/dev/null)"
+  fi
+}
+
+# desktop_is WIDTH HEIGHT: Wine reports that virtual desktop width and primary monitor height.
+desktop_is() {
+  local m
+  m=$(wine "$KZL_PROBE" metrics 2>/dev/null | tr -d '\r')
+  [[ "$(awk '{ print $3, $2 }' <<<"$m")" == "$1 $2" ]]
+}
+
+# seed NAME TYPE DATA: puts a value into the settings key before the program starts.
+seed() {
+  wine reg add "$SETTINGS_KEY" /v "$1" /t "$2" /d "$3" /f >/dev/null 2>&1 || fail "cannot seed $1"
+}
+
+start_program() {
+  (cd "$E2E_TMP" && exec wine "$KZL_EXE" >"$E2E_TMP/program.log" 2>&1) &
+  KZL_PID=$!
+  wait_until 30 settings_window || fail "the settings window did not appear"
+}
+
+program_running() { kill -0 "$KZL_PID" 2>/dev/null; }
+
+# reg_value NAME: prints the stored string value; fails when it is missing.
+reg_value() {
+  local line
+  line=$(wine reg query "$SETTINGS_KEY" /v "$1" 2>/dev/null | tr -d '\r' |
+    grep -E "^ +$1 {4}REG_SZ( {4}|$)") || return 1
+  printf '%s\n' "$line" | sed -E "s/^ +$1 {4}REG_SZ( {4})?//"
+}
+
+# reg_is NAME VALUE
+reg_is() { [[ "$(reg_value "$1")" == "$2" ]]; }
+
+settings_window() { xdotool search --name '^Kreuzlicht v1\.0$' | head -1 | grep .; }
+
+focus_settings() {
+  local w
+  w=$(settings_window) || fail "no settings window"
+  xdotool windowactivate --sync "$w" >/dev/null 2>&1 || true
+  wait_until 10 sh -c "[ \"\$(xdotool getwindowfocus)\" = \"$w\" ]" || fail "cannot focus the settings window"
+}
+
+# The bars on screen as sorted "x y width height" lines (everything but the settings window).
+bars() {
+  python3 "$HERE/xbars.py" | grep -v ' Kreuzlicht v1\.0$' | awk '{ print $2, $3, $4, $5 }' | sort
+}
+
+# The X ids of the bars.
+bar_ids() { python3 "$HERE/xbars.py" | grep -v ' Kreuzlicht v1\.0$' | awk '{ print $1 }'; }
+
+# opacity ID: the window's _NET_WM_WINDOW_OPACITY (empty when it has none).
+opacity() { xprop -id "$1" _NET_WM_WINDOW_OPACITY | awk -F' = ' 'NF == 2 { print $2 }'; }
+
+bar_count() { bars | grep -c . || true; }
+
+# expected_bars X Y GAP WIDTH: the cross for a pointer at (X, Y) once the width has settled.
+# Bars with no area are hidden.
+expected_bars() {
+  local x=$1 y=$2 d=$3 w=$4 h=$(($4 / 2))
+  {
+    echo "$((x - h)) 0 $w $((y - d))"
+    echo "$((x - h)) $((y + d)) $w $((SCREEN_H - (y + d)))"
+    echo "0 $((y - h)) $((x - d)) $w"
+    echo "$((x + d)) $((y - h)) $((SCREEN_W - (x + d))) $w"
+  } | awk '$3 > 0 && $4 > 0' | sort
+}
+
+bars_are() { [[ "$(bars)" == "$(expected_bars "$@")" ]]; }
+
+# The three companion bars only (they have no caption), e.g. while a message box titled
+# "Kreuzlicht" stands beside the top bar of that name.
+companions() { python3 "$HERE/xbars.py" | awk 'NF == 5 { print $2, $3, $4, $5 }' | sort; }
+companions_are() { [[ "$(companions)" == "$(expected_bars "$@" | awk '$2 != 0')" ]]; }
+
+# expect_cross X Y GAP WIDTH: moves the pointer and waits for the cross to settle there.
+expect_cross() {
+  xdotool mousemove "$1" "$2"
+  wait_until 15 bars_are "$@" ||
+    fail "bars for pointer $1,$2 gap $3 width $4: expected
+$(expected_bars "$@")
+got
+$(bars)"
+}
+
+# pixel X Y: the screen's colour there as #RRGGBB.
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1; }
+
+# type_into TABS TEXT: from the settings window's first control, tabs forward TABS times (an
+# edit box selects its text when tabbed into), types TEXT and tabs back to the start.
+type_into() {
+  focus_settings
+  local i
+  for ((i = 0; i < $1; i++)); do xdotool key Tab; done
+  xdotool type --delay 30 "$2"
+  for ((i = 0; i < $1; i++)); do xdotool key shift+Tab; done
+}
+
+# press_apply: "Übernehmen" has the first place in the tab order.
+press_apply() {
+  focus_settings
+  xdotool key space
+}

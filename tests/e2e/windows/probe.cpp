@@ -1,0 +1,159 @@
+// A second Windows program for the end-to-end tests, run beside Kreuzlicht.exe under the same
+// Wine server:
+//   probe hold-hotkey MODIFIERS VK SECONDS   holds a system-wide hotkey, prints "held" or "failed"
+//   probe message-text TITLE                 prints the texts of the message box with that title
+//   probe resources EXE                      prints the exe's version record, icon sizes, manifest
+//   probe metrics                            prints primary width and height, desktop width
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+void Print(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), size, nullptr, nullptr);
+  std::fputs(utf8.c_str(), stdout);
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+}
+
+int HoldHotKey(unsigned modifiers, unsigned vk, int seconds) {
+  if (!RegisterHotKey(nullptr, 1, modifiers, vk)) {
+    Print(L"failed");
+    return 1;
+  }
+  Print(L"held");
+  const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+  MSG msg;
+  while (GetTickCount() < end) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+  return 0;
+}
+
+struct Search {
+  std::wstring title;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindBox(HWND hwnd, LPARAM lParam) {
+  auto* search = reinterpret_cast<Search*>(lParam);
+  wchar_t cls[64] = {}, title[256] = {};
+  GetClassNameW(hwnd, cls, 64);
+  GetWindowTextW(hwnd, title, 256);
+  if (IsWindowVisible(hwnd) && std::wcscmp(cls, L"#32770") == 0 && search->title == title) {
+    search->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK PrintStatic(HWND hwnd, LPARAM) {
+  wchar_t cls[64] = {};
+  GetClassNameW(hwnd, cls, 64);
+  if (_wcsicmp(cls, L"Static") != 0) return TRUE;
+  const int length = GetWindowTextLengthW(hwnd);
+  if (length <= 0) return TRUE;
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  GetWindowTextW(hwnd, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  Print(text);
+  return TRUE;
+}
+
+int MessageText(const std::wstring& title) {
+  Search search{title};
+  EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&search));
+  if (!search.found) return 1;
+  EnumChildWindows(search.found, &PrintStatic, 0);
+  return 0;
+}
+
+#pragma pack(push, 2)
+struct IconDirEntry {
+  BYTE width, height, colors, reserved;
+  WORD planes, bitCount;
+  DWORD bytes;
+  WORD id;
+};
+struct IconDir {
+  WORD reserved, type, count;
+  IconDirEntry entries[1];
+};
+#pragma pack(pop)
+
+int Resources(const std::wstring& exe) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &ignored);
+  std::string block(size, '\0');
+  if (size && GetFileVersionInfoW(exe.c_str(), 0, size, block.data())) {
+    void* value = nullptr;
+    UINT length = 0;
+    if (VerQueryValueW(block.data(), L"\\", &value, &length) && length >= sizeof(VS_FIXEDFILEINFO)) {
+      auto* fixed = static_cast<VS_FIXEDFILEINFO*>(value);
+      wchar_t line[128];
+      swprintf(line, 128, L"fixed %u.%u.%u.%u product %u.%u.%u.%u", HIWORD(fixed->dwFileVersionMS),
+               LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS),
+               HIWORD(fixed->dwProductVersionMS), LOWORD(fixed->dwProductVersionMS),
+               HIWORD(fixed->dwProductVersionLS), LOWORD(fixed->dwProductVersionLS));
+      Print(line);
+    }
+    if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &value, &length)) {
+      // NOTE: Wine reports a larger length than the one language/code-page pair there is.
+      if (length >= 4) {
+        auto* pair = static_cast<WORD*>(value);
+        wchar_t line[64];
+        swprintf(line, 64, L"translation %04X %u", pair[0], pair[1]);
+        Print(line);
+        wchar_t query[64];
+        swprintf(query, 64, L"\\StringFileInfo\\%04X%04X\\FileVersion", pair[0], pair[1]);
+        wchar_t* text = nullptr;
+        if (VerQueryValueW(block.data(), query, reinterpret_cast<void**>(&text), &length))
+          Print(L"FileVersion " + std::wstring(text));
+      }
+    }
+  }
+  HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!module) return 1;
+  if (HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON)) {
+    auto* dir = static_cast<const IconDir*>(LockResource(LoadResource(module, group)));
+    std::wstring sizes = L"icon";
+    for (WORD i = 0; dir && i < dir->count; ++i)
+      sizes += L" " + std::to_wstring(dir->entries[i].width ? dir->entries[i].width : 256);
+    Print(sizes);
+  }
+  if (HRSRC manifest = FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST)) {
+    const char* text = static_cast<const char*>(LockResource(LoadResource(module, manifest)));
+    std::fwrite(text, 1, SizeofResource(module, manifest), stdout);
+    std::fputs("\n", stdout);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::wstring command = argc > 1 ? argv[1] : L"";
+  if (command == L"hold-hotkey" && argc == 5)
+    return HoldHotKey(static_cast<unsigned>(std::wcstoul(argv[2], nullptr, 0)),
+                      static_cast<unsigned>(std::wcstoul(argv[3], nullptr, 0)),
+                      static_cast<int>(std::wcstol(argv[4], nullptr, 10)));
+  if (command == L"message-text" && argc == 3) return MessageText(argv[2]);
+  if (command == L"resources" && argc == 3) return Resources(argv[2]);
+  if (command == L"metrics") {
+    // NOTE: under Wine the desktop process, started on first need, updates the monitor list.
+    GetDesktopWindow();
+    Print(std::to_wstring(GetSystemMetrics(SM_CXSCREEN)) + L" " +
+          std::to_wstring(GetSystemMetrics(SM_CYSCREEN)) + L" " +
+          std::to_wstring(GetSystemMetrics(SM_CXVIRTUALSCREEN)));
+    return 0;
+  }
+  Print(L"usage: probe hold-hotkey MODIFIERS VK SECONDS | message-text TITLE | resources EXE | metrics");
+  return 2;
+}

@@ -11,26 +11,26 @@ TControl::TControl(TForm* parent, const TControlLayout& layout) : layout_(layout
 
 TControl::~TControl() = default;
 
-platform::ControlSpec TControl::Spec() const {
-  platform::ControlSpec spec;
-  spec.kind = layout_.Kind;
-  spec.name = layout_.Name;
-  spec.bounds = layout_.Bounds;
-  spec.text = layout_.Text;
-  spec.font = layout_.Font ? *layout_.Font : parent_->Font();
-  spec.alignment = layout_.Alignment;
-  spec.align = layout_.Align;
-  spec.tabOrder = layout_.TabOrder;
-  spec.min = layout_.Min;
-  spec.max = layout_.Max;
-  spec.position = layout_.Position;
-  spec.selectedColor = layout_.SelectedColor;
-  return spec;
+platform::ControlInfo TControl::Info() const {
+  platform::ControlInfo info;
+  info.kind = layout_.Kind;
+  info.name = layout_.Name;
+  info.bounds = layout_.Bounds;
+  info.text = layout_.Text;
+  info.font = layout_.Font ? *layout_.Font : parent_->Font();
+  info.alignment = layout_.Alignment;
+  info.align = layout_.Align;
+  info.tabOrder = layout_.TabOrder;
+  info.min = layout_.Min;
+  info.max = layout_.Max;
+  info.position = layout_.Position;
+  info.selectedColor = layout_.SelectedColor;
+  return info;
 }
 
 void TControl::CreatePeer(platform::WindowPeer& window) {
   if (peer_) return;
-  peer_ = window.CreateControl(Spec(), this);
+  peer_ = window.CreateControl(Info(), this);
 }
 
 void TControl::OnClick() {

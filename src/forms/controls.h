@@ -27,7 +27,7 @@ class TControl : public TObject, private platform::ControlEvents {
 
  protected:
   platform::ControlPeer* Peer() const { return peer_.get(); }
-  virtual platform::ControlSpec Spec() const;
+  virtual platform::ControlInfo Info() const;
   virtual void Click() {}
 
   TControlLayout layout_;

@@ -61,7 +61,7 @@ enum class ControlKind { Label, Edit, Button, TrackBar, ColorPicker };
 
 // Everything a backend needs to build one control. Bounds are in 96-dpi units relative to the
 // window's client area; the backend scales them to the window's DPI.
-struct ControlSpec {
+struct ControlInfo {
   ControlKind kind = ControlKind::Label;
   String name;  // the control's name in the form layout, e.g. "edtAbstand"
   TRect bounds;
@@ -109,7 +109,7 @@ class WindowPeer {
   virtual FrameInsets Frame() const = 0;
   // Pixels per inch of the monitor the window is on (96 = 100 %).
   virtual int Dpi() const = 0;
-  virtual std::unique_ptr<ControlPeer> CreateControl(const ControlSpec& spec,
+  virtual std::unique_ptr<ControlPeer> CreateControl(const ControlInfo& info,
                                                      ControlEvents* events) = 0;
 };
 

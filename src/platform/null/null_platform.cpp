@@ -8,10 +8,10 @@ namespace nullplatform {
 
 // --- controls ----------------------------------------------------------------------------------
 
-NullControl::NullControl(std::vector<NullControl*>& registry, const platform::ControlSpec& spec,
+NullControl::NullControl(std::vector<NullControl*>& registry, const platform::ControlInfo& info,
                          platform::ControlEvents* events)
-    : registry_(registry), spec_(spec), events_(events), text_(spec.text),
-      position_(spec.position), color_(spec.selectedColor) {
+    : registry_(registry), info_(info), events_(events), text_(info.text),
+      position_(info.position), color_(info.selectedColor) {
   registry_.push_back(this);
 }
 
@@ -82,9 +82,9 @@ platform::FrameInsets NullWindow::Frame() const {
 
 int NullWindow::Dpi() const { return owner_.dpi; }
 
-std::unique_ptr<platform::ControlPeer> NullWindow::CreateControl(const platform::ControlSpec& spec,
+std::unique_ptr<platform::ControlPeer> NullWindow::CreateControl(const platform::ControlInfo& info,
                                                                  platform::ControlEvents* events) {
-  return std::make_unique<NullControl>(owner_.controls_, spec, events);
+  return std::make_unique<NullControl>(owner_.controls_, info, events);
 }
 
 // --- timers ------------------------------------------------------------------------------------
@@ -187,7 +187,7 @@ NullWindow* NullPlatform::FindWindow(const String& caption) const {
 
 NullControl* NullPlatform::FindControl(const String& name) const {
   for (auto* c : controls_)
-    if (c->Spec().name == name) return c;
+    if (c->Info().name == name) return c;
   return nullptr;
 }
 

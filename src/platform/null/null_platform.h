@@ -22,7 +22,7 @@ class NullPlatform;
 
 class NullControl final : public platform::ControlPeer {
  public:
-  NullControl(std::vector<NullControl*>& registry, const platform::ControlSpec& spec,
+  NullControl(std::vector<NullControl*>& registry, const platform::ControlInfo& info,
               platform::ControlEvents* events);
   ~NullControl() override;
 
@@ -32,11 +32,11 @@ class NullControl final : public platform::ControlPeer {
   void Pick(platform::TColor color) { color_ = color; }
   void Click() { events_->OnClick(); }
 
-  const platform::ControlSpec& Spec() const { return spec_; }
+  const platform::ControlInfo& Info() const { return info_; }
 
   void SetText(const String& text) override { text_ = text; }
   String Text() const override { return text_; }
-  void SetRange(int min, int max) override { spec_.min = min; spec_.max = max; }
+  void SetRange(int min, int max) override { info_.min = min; info_.max = max; }
   void SetPosition(int position) override { position_ = position; }
   int Position() const override { return position_; }
   void SetSelectedColor(platform::TColor color) override { color_ = color; }
@@ -44,7 +44,7 @@ class NullControl final : public platform::ControlPeer {
 
  private:
   std::vector<NullControl*>& registry_;
-  platform::ControlSpec spec_;
+  platform::ControlInfo info_;
   platform::ControlEvents* events_;
   String text_;
   int position_;
@@ -74,7 +74,7 @@ class NullWindow final : public platform::WindowPeer {
   void BringToFront() override;
   platform::FrameInsets Frame() const override;
   int Dpi() const override;
-  std::unique_ptr<platform::ControlPeer> CreateControl(const platform::ControlSpec& spec,
+  std::unique_ptr<platform::ControlPeer> CreateControl(const platform::ControlInfo& info,
                                                        platform::ControlEvents* events) override;
 
  private:

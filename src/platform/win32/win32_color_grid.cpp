@@ -31,8 +31,8 @@ constexpr TColor kFlatColor = 11775403;
 
 class ColorGrid final : public Win32Control {
  public:
-  ColorGrid(Win32Window& parent, const ControlSpec& spec, ControlEvents* events)
-      : Win32Control(parent, spec, events), selected_(spec.selectedColor) {
+  ColorGrid(Win32Window& parent, const ControlInfo& info, ControlEvents* events)
+      : Win32Control(parent, info, events), selected_(info.selectedColor) {
     focus_ = SelectedCell();
   }
 
@@ -231,11 +231,11 @@ bool RegisterColorGridClass(HINSTANCE instance) {
   return RegisterClassExW(&wc) != 0;
 }
 
-std::unique_ptr<Win32Control> CreateColorGrid(Win32Window& parent, const ControlSpec& spec,
+std::unique_ptr<Win32Control> CreateColorGrid(Win32Window& parent, const ControlInfo& info,
                                               ControlEvents* events) {
-  auto grid = std::make_unique<ColorGrid>(parent, spec, events);
+  auto grid = std::make_unique<ColorGrid>(parent, info, events);
   DWORD style = WS_CHILD | WS_VISIBLE;
-  if (spec.tabOrder >= 0) style |= WS_TABSTOP;
+  if (info.tabOrder >= 0) style |= WS_TABSTOP;
   HWND hwnd = CreateWindowExW(0, kGridClass, L"", style, 0, 0, 0, 0, parent.Hwnd(), nullptr,
                               GetModuleHandleW(nullptr), grid.get());
   grid->SetHandle(hwnd);

@@ -20,8 +20,8 @@ forms::String WindowText(HWND hwnd) {
   return FromWide(buffer.data(), static_cast<std::size_t>(std::max(got, 0)));
 }
 
-Win32Control::Win32Control(Win32Window& parent, const ControlSpec& spec, ControlEvents* events)
-    : parent_(&parent), spec_(spec), events_(events) {}
+Win32Control::Win32Control(Win32Window& parent, const ControlInfo& info, ControlEvents* events)
+    : parent_(&parent), info_(info), events_(events) {}
 
 Win32Control::~Win32Control() {
   if (parent_) parent_->RemoveControl(this);
@@ -30,12 +30,12 @@ Win32Control::~Win32Control() {
 
 void Win32Control::Layout(int dpi, int clientWidth) {
   if (!hwnd_ || !parent_) return;
-  const TRect& b = spec_.bounds;
-  const bool top = spec_.align == forms::TAlign::alTop;
+  const TRect& b = info_.bounds;
+  const bool top = info_.align == forms::TAlign::alTop;
   const int width = top ? clientWidth : Scale(b.Width, dpi);
   SetWindowPos(hwnd_, nullptr, top ? 0 : Scale(b.Left, dpi), top ? 0 : Scale(b.Top, dpi), width,
                Scale(b.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(parent_->Font(spec_.font)), TRUE);
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(parent_->Font(info_.font)), TRUE);
 }
 
 void Win32Control::Clicked() {
@@ -65,17 +65,17 @@ class TrackBar final : public Win32Control {
 
 }  // namespace
 
-std::unique_ptr<Win32Control> CreateStandardControl(Win32Window& parent, const ControlSpec& spec,
+std::unique_ptr<Win32Control> CreateStandardControl(Win32Window& parent, const ControlInfo& info,
                                                     ControlEvents* events) {
   std::unique_ptr<Win32Control> control;
   const wchar_t* className = L"STATIC";
   DWORD style = WS_CHILD | WS_VISIBLE;
   DWORD exStyle = 0;
-  if (spec.tabOrder >= 0) style |= WS_TABSTOP;
-  switch (spec.kind) {
+  if (info.tabOrder >= 0) style |= WS_TABSTOP;
+  switch (info.kind) {
     case ControlKind::Label:
-      style |= spec.alignment == forms::TAlignment::taRightJustify ? SS_RIGHT
-               : spec.alignment == forms::TAlignment::taCenter    ? SS_CENTER
+      style |= info.alignment == forms::TAlignment::taRightJustify ? SS_RIGHT
+               : info.alignment == forms::TAlignment::taCenter    ? SS_CENTER
                                                                   : SS_LEFT;
       break;
     case ControlKind::Edit:
@@ -94,20 +94,20 @@ std::unique_ptr<Win32Control> CreateStandardControl(Win32Window& parent, const C
     case ControlKind::ColorPicker:
       break;
   }
-  if (spec.kind == ControlKind::TrackBar)
-    control = std::make_unique<TrackBar>(parent, spec, events);
+  if (info.kind == ControlKind::TrackBar)
+    control = std::make_unique<TrackBar>(parent, info, events);
   else
-    control = std::make_unique<Win32Control>(parent, spec, events);
-  const std::wstring text = spec.kind == ControlKind::TrackBar ? L"" : Wide(spec.text);
+    control = std::make_unique<Win32Control>(parent, info, events);
+  const std::wstring text = info.kind == ControlKind::TrackBar ? L"" : Wide(info.text);
   HWND hwnd = CreateWindowExW(exStyle, className, text.c_str(), style, 0, 0, 0, 0, parent.Hwnd(),
                               nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!hwnd) return control;
   control->SetHandle(hwnd);
-  if (spec.kind == ControlKind::TrackBar) {
+  if (info.kind == ControlKind::TrackBar) {
     SendMessageW(hwnd, TBM_SETTICFREQ, 16, 0);
     SendMessageW(hwnd, TBM_SETPAGESIZE, 0, 16);
-    control->SetRange(spec.min, spec.max);
-    control->SetPosition(spec.position);
+    control->SetRange(info.min, info.max);
+    control->SetPosition(info.position);
   }
   return control;
 }

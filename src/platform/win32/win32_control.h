@@ -11,12 +11,12 @@ class Win32Window;
 
 class Win32Control : public ControlPeer {
  public:
-  Win32Control(Win32Window& parent, const ControlSpec& spec, ControlEvents* events);
+  Win32Control(Win32Window& parent, const ControlInfo& info, ControlEvents* events);
   ~Win32Control() override;
 
   HWND Hwnd() const { return hwnd_; }
-  const ControlSpec& Spec() const { return spec_; }
-  int TabOrder() const { return spec_.tabOrder; }
+  const ControlInfo& Info() const { return info_; }
+  int TabOrder() const { return info_.tabOrder; }
   bool Created() const { return hwnd_ != nullptr; }
 
   // Places the control (and sets its font) for the parent's DPI and client width.
@@ -40,18 +40,18 @@ class Win32Control : public ControlPeer {
 
  protected:
   Win32Window* parent_;
-  ControlSpec spec_;
+  ControlInfo info_;
   ControlEvents* events_;
   HWND hwnd_ = nullptr;
 };
 
 // Label, edit box, push button and track bar: the system's own control classes.
-std::unique_ptr<Win32Control> CreateStandardControl(Win32Window& parent, const ControlSpec& spec,
+std::unique_ptr<Win32Control> CreateStandardControl(Win32Window& parent, const ControlInfo& info,
                                                     ControlEvents* events);
 
 // Our colour picker: an owner-drawn grid of swatches.
 bool RegisterColorGridClass(HINSTANCE instance);
-std::unique_ptr<Win32Control> CreateColorGrid(Win32Window& parent, const ControlSpec& spec,
+std::unique_ptr<Win32Control> CreateColorGrid(Win32Window& parent, const ControlInfo& info,
                                               ControlEvents* events);
 
 }  // namespace platform::win32

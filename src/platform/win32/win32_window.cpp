@@ -246,11 +246,11 @@ void Win32Window::TrackPointer(POINT pointer) {
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-std::unique_ptr<ControlPeer> Win32Window::CreateControl(const ControlSpec& spec,
+std::unique_ptr<ControlPeer> Win32Window::CreateControl(const ControlInfo& info,
                                                         ControlEvents* events) {
-  std::unique_ptr<Win32Control> control = spec.kind == ControlKind::ColorPicker
-                                               ? CreateColorGrid(*this, spec, events)
-                                               : CreateStandardControl(*this, spec, events);
+  std::unique_ptr<Win32Control> control = info.kind == ControlKind::ColorPicker
+                                               ? CreateColorGrid(*this, info, events)
+                                               : CreateStandardControl(*this, info, events);
   if (control->Created()) AddControl(control.get());
   return control;
 }
@@ -301,13 +301,13 @@ void Win32Window::LayoutControls() {
   for (Win32Control* control : controls_) control->Layout(dpi, client.right);
 }
 
-HFONT Win32Window::Font(const forms::TFontSpec& spec) {
-  const auto key = std::make_pair(spec.Name, spec.Height);
+HFONT Win32Window::Font(const forms::TFontSpec& info) {
+  const auto key = std::make_pair(info.Name, info.Height);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  HFONT font = CreateFontW(Scale(spec.Height, Dpi()), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+  HFONT font = CreateFontW(Scale(info.Height, Dpi()), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(spec.Name).c_str());
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(info.Name).c_str());
   fonts_.emplace(key, font);
   return font;
 }

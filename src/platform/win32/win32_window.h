@@ -43,7 +43,7 @@ class Win32Window final : public WindowPeer {
   void BringToFront() override;
   FrameInsets Frame() const override;
   int Dpi() const override;
-  std::unique_ptr<ControlPeer> CreateControl(const ControlSpec& spec,
+  std::unique_ptr<ControlPeer> CreateControl(const ControlInfo& info,
                                              ControlEvents* events) override;
 
   // Puts a deferred move on screen (bars only defer).
@@ -52,7 +52,7 @@ class Win32Window final : public WindowPeer {
   void TrackPointer(POINT pointer);
 
   // Controls and their fonts.
-  HFONT Font(const forms::TFontSpec& spec);
+  HFONT Font(const forms::TFontSpec& info);
   void AddControl(Win32Control* control);
   void RemoveControl(Win32Control* control);
 

@@ -29,7 +29,7 @@ class BarWindow : public WindowBase {
   void BringToFront() override;
   platform::FrameInsets Frame() const override { return {}; }
   int Dpi() const override { return dpi_; }
-  std::unique_ptr<platform::ControlPeer> CreateControl(const platform::ControlSpec&,
+  std::unique_ptr<platform::ControlPeer> CreateControl(const platform::ControlInfo&,
                                                        platform::ControlEvents*) override {
     return std::make_unique<InertControl>();
   }

@@ -95,27 +95,27 @@ Qt::Alignment ToQt(forms::TAlignment a) {
 
 }  // namespace
 
-QFont ToQFont(const forms::TFontSpec& spec, const QFont& base) {
+QFont ToQFont(const forms::TFontSpec& info, const QFont& base) {
   QFont font = base;
-  const QString family = ToQString(spec.Name);
+  const QString family = ToQString(info.Name);
   font.setFamily(family);
   font.setStyleHint(QFont::SansSerif);
   // The layout's texts were fitted to Tahoma; the usual stand-ins (DejaVu Sans, Liberation
   // Sans) run wider, so a narrower cut keeps captions such as "Tastenkombination" whole.
   if (!QFontDatabase::hasFamily(family)) font.setStretch(QFont::SemiCondensed);
   // Negative heights are character heights in pixels at 96 dpi, i.e. Qt's logical pixels.
-  if (spec.Height != 0) font.setPixelSize(spec.Height < 0 ? -spec.Height : spec.Height);
+  if (info.Height != 0) font.setPixelSize(info.Height < 0 ? -info.Height : info.Height);
   return font;
 }
 
-CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlSpec& spec,
+CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlInfo& info,
                                    platform::ControlEvents* events) {
   CreatedControl made;
-  const QString text = ToQString(spec.text);
-  switch (spec.kind) {
+  const QString text = ToQString(info.text);
+  switch (info.kind) {
     case platform::ControlKind::Label: {
       auto* w = new QLabel(text, parent);
-      w->setAlignment(ToQt(spec.alignment));
+      w->setAlignment(ToQt(info.alignment));
       w->setFocusPolicy(Qt::NoFocus);
       made = {std::make_unique<LabelPeer>(w), w};
       break;
@@ -135,26 +135,26 @@ CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlSpec&
     }
     case platform::ControlKind::TrackBar: {
       auto* w = new QSlider(Qt::Horizontal, parent);
-      w->setRange(spec.min, spec.max);
-      w->setValue(spec.position);
+      w->setRange(info.min, info.max);
+      w->setValue(info.position);
       w->setTickPosition(QSlider::TicksBelow);
-      w->setTickInterval(std::max(1, (spec.max - spec.min) / 16));
-      w->setPageStep(std::max(1, (spec.max - spec.min) / 5));
+      w->setTickInterval(std::max(1, (info.max - info.min) / 16));
+      w->setPageStep(std::max(1, (info.max - info.min) / 5));
       made = {std::make_unique<TrackBarPeer>(w), w};
       break;
     }
     case platform::ControlKind::ColorPicker: {
       auto* w = new SwatchPicker(parent);
-      w->SetSelectedColor(spec.selectedColor);
+      w->SetSelectedColor(info.selectedColor);
       made = {std::make_unique<ColorPickerPeer>(w), w};
       break;
     }
   }
-  made.widget->setObjectName(ToQString(spec.name));
-  made.widget->setFont(ToQFont(spec.font, made.widget->font()));
-  made.widget->setGeometry(spec.bounds.Left, spec.bounds.Top, spec.bounds.Width,
-                           spec.bounds.Height);
-  if (spec.tabOrder < 0 && spec.kind != platform::ControlKind::Label)
+  made.widget->setObjectName(ToQString(info.name));
+  made.widget->setFont(ToQFont(info.font, made.widget->font()));
+  made.widget->setGeometry(info.bounds.Left, info.bounds.Top, info.bounds.Width,
+                           info.bounds.Height);
+  if (info.tabOrder < 0 && info.kind != platform::ControlKind::Label)
     made.widget->setFocusPolicy(Qt::ClickFocus);
   made.widget->show();
   return made;

@@ -9,16 +9,16 @@
 
 namespace x11 {
 
-// Builds the widget for spec inside parent (positions in Qt's device-independent pixels,
+// Builds the widget for info inside parent (positions in Qt's device-independent pixels,
 // which are the layout's 96-dpi units) and returns its peer and widget.
 struct CreatedControl {
   std::unique_ptr<platform::ControlPeer> peer;
   QWidget* widget = nullptr;
 };
 // A layout font (negative height: pixels at 96 dpi) on top of base.
-QFont ToQFont(const forms::TFontSpec& spec, const QFont& base);
+QFont ToQFont(const forms::TFontSpec& info, const QFont& base);
 
-CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlSpec& spec,
+CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlInfo& info,
                                    platform::ControlEvents* events);
 
 }  // namespace x11

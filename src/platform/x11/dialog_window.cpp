@@ -176,10 +176,10 @@ void DialogWindow::BringToFront() {
 }
 
 std::unique_ptr<platform::ControlPeer> DialogWindow::CreateControl(
-    const platform::ControlSpec& spec, platform::ControlEvents* events) {
-  CreatedControl made = CreateDialogControl(widget_, spec, events);
-  if (spec.tabOrder >= 0) {
-    tabStops_.emplace_back(spec.tabOrder, made.widget);
+    const platform::ControlInfo& info, platform::ControlEvents* events) {
+  CreatedControl made = CreateDialogControl(widget_, info, events);
+  if (info.tabOrder >= 0) {
+    tabStops_.emplace_back(info.tabOrder, made.widget);
     std::stable_sort(tabStops_.begin(), tabStops_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::erase_if(tabStops_, [](const auto& stop) { return stop.second.isNull(); });

@@ -29,7 +29,7 @@ class DialogWindow : public WindowBase {
   void BringToFront() override;
   platform::FrameInsets Frame() const override;
   int Dpi() const override;
-  std::unique_ptr<platform::ControlPeer> CreateControl(const platform::ControlSpec& spec,
+  std::unique_ptr<platform::ControlPeer> CreateControl(const platform::ControlInfo& info,
                                                        platform::ControlEvents* events) override;
 
  private:

@@ -1,4 +1,4 @@
-// The bar timer: a precise QTimer (Qt::CoarseTimer would let 2 ms drift by 5 %).
+// The bar timer: a QTimer asked for precise timing, whatever interval it is given.
 #pragma once
 
 #include <QTimer>

@@ -56,20 +56,34 @@ for backend in linux windows; do
   echo >>"$tmp"
 done
 
-# Soak: one long run with the pointer moving all the time (SOAK_SECONDS, default 10 minutes).
+# Soak: one long run of each program with the pointer moving all the time (SOAK_SECONDS,
+# default 10 minutes); the two programs soak side by side on their own X servers.
 SOAK_SECONDS=${SOAK_SECONDS:-600}
+soak_linux=$(mktemp)
+soak_windows=$(mktemp)
 if [[ -x build/linux/kreuzlicht ]]; then
   echo "== soak, Linux program, ${SOAK_SECONDS}s" >&2
+  /usr/bin/python3 bench/soak/soak_linux.py build/linux/kreuzlicht "$SOAK_SECONDS" >"$soak_linux" &
+fi
+if [[ -x build/windows/Kreuzlicht.exe && -f bench/soak/soak_windows.sh ]]; then
+  echo "== soak, Windows program, ${SOAK_SECONDS}s" >&2
+  bash bench/soak/soak_windows.sh "$SOAK_SECONDS" >"$soak_windows" &
+fi
+wait
+for program in linux windows; do
+  file=soak_$program
+  [[ -s ${!file} ]] || continue
   {
-    echo "## Soak (Linux program)"
+    [[ $program == linux ]] && echo "## Soak (Linux program)" || echo "## Soak (Windows program under Wine)"
     echo
-    echo "The pointer moves without a pause for ${SOAK_SECONDS} s (XTest, about 200 moves a second)."
-    echo "Memory, file descriptors and X resources must be the same at the end as at the start."
+    echo "The pointer moves without a pause for ${SOAK_SECONDS} s (XTest). Memory, descriptors and X"
+    echo "resources at the end must be those of the start."
     echo
-    /usr/bin/python3 bench/soak/soak_linux.py build/linux/kreuzlicht "$SOAK_SECONDS" | summarise
+    summarise <"${!file}"
     echo
   } >>"$tmp"
-fi
+done
+rm -f "$soak_linux" "$soak_windows"
 
 mv "$tmp" "$out"
 trap - EXIT

@@ -19,9 +19,15 @@ for line in sys.stdin:
     name, value = [p.strip() for p in line.rsplit("|", 1)]
     try: rows.setdefault(name, []).append(float(value))
     except ValueError: pass
+fmt = lambda v: ("%.0f" % v) if abs(v) >= 100 else ("%.3g" % v)
+if all(len(vals) == 1 for vals in rows.values()):
+    print("| figure | value |")
+    print("|---|---:|")
+    for name, vals in rows.items():
+        print("| %s | %s |" % (name, fmt(vals[0])))
+    sys.exit(0)
 print("| figure | min | median | max |")
 print("|---|---:|---:|---:|")
-fmt = lambda v: ("%.0f" % v) if abs(v) >= 100 else ("%.3g" % v)
 for name, vals in rows.items():
     print("| %s | %s | %s | %s |" % (name, fmt(min(vals)), fmt(statistics.median(vals)), fmt(max(vals))))
 '

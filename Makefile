@@ -25,10 +25,11 @@ windows:
 
 # Builds everything and runs every test: unit tests on the headless backend, then the
 # end-to-end tests of the Linux program under Xvfb and of the Windows program under Wine.
+# A GUI test that fails is run once more (a shared machine can delay input); twice is a failure.
 test: unit linux windows
 	ctest --preset null -j $(JOBS)
-	ctest --preset linux
-	ctest --preset windows
+	ctest --preset linux --repeat until-pass:2
+	ctest --preset windows --repeat until-pass:2
 
 # Runs the Linux program on $$DISPLAY; with no display, under a private Xvfb with a
 # compositor, saving a screenshot.

@@ -20,15 +20,7 @@ source "$ROOT/tests/e2e/windows/lib.sh"
 MOVER=$E2E_TMP/mover
 gcc -O2 -Wall -o "$MOVER" "$ROOT/bench/windows/mover.c" -lxcb -lxcb-xtest -lm
 
-# The wineserver of this prefix: its working directory is named after the prefix's inode.
-wineserver_pid() {
-  local dir pid
-  dir=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
-  for pid in $(pgrep wineserver); do
-    [[ "$(readlink "/proc/$pid/cwd")" == */"$dir" ]] && { echo "$pid"; return; }
-  done
-  return 0
-}
+source "$ROOT/bench/windows/wineserver_pid.sh"
 
 status_kib() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
 

@@ -63,15 +63,7 @@ wineserver -p
 wineboot -i >"$TMP/wineboot.log" 2>&1 || { cat "$TMP/wineboot.log" >&2; exit 1; }
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 
-# The wineserver of this prefix: its working directory is named after the prefix's inode.
-wineserver_pid() {
-  local dir pid
-  dir=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
-  for pid in $(pgrep wineserver); do
-    [[ "$(readlink "/proc/$pid/cwd")" == */"$dir" ]] && { echo "$pid"; return; }
-  done
-  return 0
-}
+source "$ROOT/bench/windows/wineserver_pid.sh"
 SERVER=$(wineserver_pid)
 [[ -n "$SERVER" ]] || { echo "no wineserver for $WINEPREFIX" >&2; exit 1; }
 HZ=$(getconf CLK_TCK)

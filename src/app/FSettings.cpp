@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/FMain.h"
+#include "base/keys.h"
 #include "forms/application.h"
 #include "forms/convert.h"
 #include "forms/exceptions.h"
@@ -116,9 +117,9 @@ void TFormSettings::FormCloseQuery(TObject* /*Sender*/, bool& /*CanClose*/) {
 
 unsigned ShiftStateToHotKeyModifiers(TShiftState shift) {
   unsigned modifiers = 0;
-  if (shift & ssCtrl) modifiers |= MOD_CONTROL_;
-  if (shift & ssAlt) modifiers |= MOD_ALT_;
-  if (shift & ssShift) modifiers |= MOD_SHIFT_;
+  if (shift & ssCtrl) modifiers |= base::kModControl;
+  if (shift & ssAlt) modifiers |= base::kModAlt;
+  if (shift & ssShift) modifiers |= base::kModShift;
   return modifiers;
 }
 

@@ -47,9 +47,8 @@ forms::String ReadSetting(const forms::String& Section, const forms::String& Nam
 void WriteSetting(const forms::String& Section, const forms::String& Name,
                   const forms::String& Value);
 
-// Shift state of a shortcut to the modifier bits of a system-wide hotkey.
+// Shift state of a shortcut to the modifier bits of a system-wide hotkey (base::kModAlt, ...).
 unsigned ShiftStateToHotKeyModifiers(forms::TShiftState shift);
-constexpr unsigned MOD_ALT_ = 1, MOD_CONTROL_ = 2, MOD_SHIFT_ = 4;
 
 // The stored layout of FormSettings.
 const forms::TFormLayout& FormSettingsLayout();

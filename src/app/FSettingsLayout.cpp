@@ -33,7 +33,7 @@ const forms::TFormLayout& FormSettingsLayout() {
                              .Bounds = {8, 175, 124, 13}, .Text = u"Transparenz", .AutoSize = false},
               TControlLayout{.Kind = ControlKind::ColorPicker, .Name = u"Color",
                              .Bounds = {144, 80, 144, 90}, .TabOrder = 3,
-                             .SelectedColor = forms::clLime},
+                             .SelectedColor = forms::clLime, .FlatColor = 11775403},
               TControlLayout{.Kind = ControlKind::TrackBar, .Name = u"TrackBar",
                              .Bounds = {144, 175, 144, 33}, .TabOrder = 4,
                              .Min = 0, .Max = 255, .Position = 128},

@@ -25,6 +25,7 @@ platform::ControlInfo TControl::Info() const {
   info.max = layout_.Max;
   info.position = layout_.Position;
   info.selectedColor = layout_.SelectedColor;
+  info.flatColor = layout_.FlatColor;
   return info;
 }
 

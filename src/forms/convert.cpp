@@ -2,18 +2,11 @@
 
 #include <string>
 
+#include "base/text.h"
+
 namespace forms {
 
-namespace {
-
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
-}  // namespace
+using base::HexDigit;
 
 std::int32_t StrToIntDef(const String& text, std::int32_t def) {
   std::size_t i = 0;

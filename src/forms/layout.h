@@ -21,6 +21,7 @@ struct TControlLayout {
   int TabOrder = -1;
   int Min = 0, Max = 10, Position = 0;  // track bar
   TColor SelectedColor = clLime;       // colour picker
+  TColor FlatColor = 0;                // colour picker: its flat frame
 };
 
 struct TTimerLayout {

@@ -3,8 +3,11 @@
 #include "forms/application.h"
 #include "forms/convert.h"
 #include "forms/strings.h"
+#include "base/keys.h"
 
 namespace forms {
+
+namespace vk = base::vk;
 
 namespace {
 
@@ -14,10 +17,11 @@ struct NamedKey {
 };
 
 constexpr NamedKey kKeyNames[] = {
-    {0x08, u"Rück"},   {0x09, u"Tab"},    {0x0D, u"Eingabe"}, {0x1B, u"Esc"},
-    {0x20, u"Leer"},   {0x21, u"BildAuf"}, {0x22, u"BildAb"}, {0x23, u"Ende"},
-    {0x24, u"Pos1"},   {0x25, u"Links"},  {0x26, u"Auf"},     {0x27, u"Rechts"},
-    {0x28, u"Ab"},     {0x2D, u"Einfg"},  {0x2E, u"Entf"},
+    {vk::kBack, u"Rück"},  {vk::kTab, u"Tab"},       {vk::kReturn, u"Eingabe"},
+    {vk::kEscape, u"Esc"}, {vk::kSpace, u"Leer"},    {vk::kPrior, u"BildAuf"},
+    {vk::kNext, u"BildAb"}, {vk::kEnd, u"Ende"},     {vk::kHome, u"Pos1"},
+    {vk::kLeft, u"Links"}, {vk::kUp, u"Auf"},        {vk::kRight, u"Rechts"},
+    {vk::kDown, u"Ab"},    {vk::kInsert, u"Einfg"},  {vk::kDelete, u"Entf"},
 };
 
 constexpr unsigned kFirstKey = 0x08;
@@ -29,10 +33,11 @@ String ShortCutKeyName(unsigned keyCode) {
   const unsigned code = keyCode & 0xFF;
   for (const auto& k : kKeyNames)
     if (k.code == code) return k.name;
-  if (code >= 0x30 && code <= 0x39) return String(1, static_cast<char16_t>(code));
-  if (code >= 0x41 && code <= 0x5A) return String(1, static_cast<char16_t>(code));
-  if (code >= 0x60 && code <= 0x69) return String(1, static_cast<char16_t>(u'0' + code - 0x60));
-  if (code >= 0x70 && code <= 0x87) return u"F" + IntToStr(code - 0x6F);
+  if (code >= vk::kDigit0 && code <= vk::kDigit9) return String(1, static_cast<char16_t>(code));
+  if (code >= vk::kA && code <= vk::kZ) return String(1, static_cast<char16_t>(code));
+  if (code >= vk::kNumpad0 && code <= vk::kNumpad9)
+    return String(1, static_cast<char16_t>(u'0' + code - vk::kNumpad0));
+  if (code >= vk::kF1 && code <= vk::kF24) return u"F" + IntToStr(code - vk::kF1 + 1);
   return Application->Platform().KeyName(code);
 }
 

@@ -1,4 +1,5 @@
-// The seam between the portable class library (src/forms) and one backend.
+// The seam between the portable class library (src/forms) and one backend. It depends only
+// on the shared vocabulary in src/base (value types, key codes, hotkey modifier bits).
 //
 // Every backend (win32, x11, null) implements all of it. Only portable types cross it.
 // Calls into a backend never throw; failures come back as results and the class library
@@ -10,14 +11,15 @@
 #include <memory>
 #include <vector>
 
-#include "forms/types.h"
+#include "base/keys.h"
+#include "base/types.h"
 
 namespace platform {
 
-using forms::String;
-using forms::TColor;
-using forms::TPoint;
-using forms::TRect;
+using base::String;
+using base::TColor;
+using base::TPoint;
+using base::TRect;
 
 // ---------------------------------------------------------------------------------------------
 // Windows and controls (names avoid the macros of <windows.h>)
@@ -30,15 +32,15 @@ struct WindowState {
   WindowKind kind = WindowKind::Dialog;
   bool mainForm = false;         // the application's main window (taskbar button on Windows)
   TRect bounds;                  // outer bounds in screen pixels
-  TColor color = forms::clBtnFace;
+  TColor color = base::clBtnFace;
   bool alphaBlend = false;
   std::uint8_t alphaBlendValue = 255;
   bool topmost = false;
   bool visible = false;
   bool enabled = true;
-  forms::TFormBorderStyle borderStyle = forms::TFormBorderStyle::bsSizeable;
+  base::TFormBorderStyle borderStyle = base::TFormBorderStyle::bsSizeable;
   String caption;
-  forms::TFontSpec font;
+  base::TFontSpec font;
 };
 
 // Events a window reports to the class library.
@@ -66,12 +68,13 @@ struct ControlInfo {
   String name;  // the control's name in the form layout, e.g. "edtAbstand"
   TRect bounds;
   String text;  // caption or edit text
-  forms::TFontSpec font;
-  forms::TAlignment alignment = forms::TAlignment::taLeftJustify;
-  forms::TAlign align = forms::TAlign::alNone;
+  base::TFontSpec font;
+  base::TAlignment alignment = base::TAlignment::taLeftJustify;
+  base::TAlign align = base::TAlign::alNone;
   int tabOrder = -1;  // -1: not a tab stop
   int min = 0, max = 10, position = 0;  // track bar
-  TColor selectedColor = forms::clLime;  // colour picker
+  TColor selectedColor = base::clLime;  // colour picker
+  TColor flatColor = 0;                 // colour picker: the colour of its flat frame
 };
 
 class ControlPeer {
@@ -102,7 +105,7 @@ class WindowPeer {
   virtual void SetTopmost(bool topmost) = 0;
   virtual void SetVisible(bool visible) = 0;
   virtual void SetEnabled(bool enabled) = 0;
-  virtual void SetBorderStyle(forms::TFormBorderStyle style) = 0;
+  virtual void SetBorderStyle(base::TFormBorderStyle style) = 0;
   virtual void SetCaption(const String& caption) = 0;
   virtual void BringToFront() = 0;
   // The frame around the client area, in screen pixels, for the current border style.

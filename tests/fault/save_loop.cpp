@@ -5,13 +5,13 @@
 #include <string>
 
 #include "forms/registry.h"
-#include "forms/strings.h"
+#include "base/text.h"
 #include "platform/regfile/file_hive.h"
 #include "save_probe.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  regfile::FileHive hive(argv[1], [](const forms::String&) {});
+  regfile::FileHive hive(argv[1], [](const base::String&) {});
   for (unsigned i = 1;; ++i) {
     const platform::KeyHandle key = hive.OpenKey(kProbeKey, true, forms::KEY_ALL_ACCESS);
     if (key == 0 || !hive.SetValue(key, kProbeName, ProbeValue(i))) return 1;

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "forms/strings.h"
+#include "base/text.h"
 #include "platform/platform.h"
 
-inline const forms::String kProbeKey = u"Software\\Kreuzlicht\\Settings";
-inline const forms::String kProbeName = u"Probe";
+inline const base::String kProbeKey = u"Software\\Kreuzlicht\\Settings";
+inline const base::String kProbeName = u"Probe";
 
 inline std::string ProbeText(unsigned n) {
   return std::to_string(n) + ":" + std::string(4096 + (n * 7919) % 65536, 'x') + ":" + std::to_string(n);
@@ -16,7 +16,7 @@ inline std::string ProbeText(unsigned n) {
 
 inline platform::RegValue ProbeValue(unsigned n) {
   platform::RegValue v{platform::REG_SZ_, {}};
-  for (const char16_t c : forms::Utf8ToString(ProbeText(n))) {
+  for (const char16_t c : base::Utf8ToString(ProbeText(n))) {
     v.data.push_back(static_cast<std::uint8_t>(c & 0xFF));
     v.data.push_back(static_cast<std::uint8_t>(c >> 8));
   }

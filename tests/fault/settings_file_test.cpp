@@ -6,7 +6,7 @@
 
 #include "../unit/fixture.h"
 #include "../unit/regfile/regfile_fixture.h"
-#include "forms/strings.h"
+#include "base/text.h"
 #include "platform/regfile/file_hive.h"
 
 using regfile_test::TempDir;
@@ -27,14 +27,14 @@ class SettingsFileTest : public ProgramTest {
   SettingsFileTest()
       : configDir(temp.Path() / "kreuzlicht"),
         file(configDir / "kreuzlicht.reg"),
-        hive(file, [this](const forms::String& text) { np->ShowMessageBox(u"Kreuzlicht", text); }) {
+        hive(file, [this](const base::String& text) { np->ShowMessageBox(u"Kreuzlicht", text); }) {
     fs::create_directories(configDir);
     np->hive = &hive;
   }
   void Apply() { np->FindControl(u"Button1")->Click(); }
   bool MessageMentions(const std::string& part) const {
     for (const auto& m : np->messages)
-      if (forms::StringToUtf8(m).find(part) != std::string::npos) return true;
+      if (base::StringToUtf8(m).find(part) != std::string::npos) return true;
     return false;
   }
 

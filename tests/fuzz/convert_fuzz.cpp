@@ -5,7 +5,7 @@
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const forms::String text = FuzzText(data, size);
+  const base::String text = FuzzText(data, size);
   const std::int32_t a = forms::StrToIntDef(text, 17);
   const std::int32_t b = forms::StrToIntDef(text, -17);
   // The default shows through only when the text does not convert.

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "forms/types.h"
+#include "base/types.h"
 
-inline forms::String FuzzText(const std::uint8_t* data, std::size_t size) {
-  forms::String text;
+inline base::String FuzzText(const std::uint8_t* data, std::size_t size) {
+  base::String text;
   for (std::size_t i = 0; i + 1 < size; i += 2)
     text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
   return text;

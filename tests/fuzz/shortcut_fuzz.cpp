@@ -23,7 +23,7 @@ forms::TFormsLibrary& Library() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Library();
-  const forms::String text = FuzzText(data, size);
+  const base::String text = FuzzText(data, size);
   const forms::TShortCut value = forms::TextToShortCut(text);
   unsigned key = 0;
   forms::TShiftState shift = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "forms/strings.h"
+#include "base/text.h"
 
 namespace nullplatform {
 
@@ -25,7 +25,7 @@ NullWindow::NullWindow(NullPlatform& owner, const platform::WindowState& state,
                        platform::WindowEvents* events)
     : owner_(owner), state_(state), events_(events) {
   owner_.windows.push_back(this);
-  owner_.log.push_back("create window " + forms::StringToUtf8(state.caption));
+  owner_.log.push_back("create window " + base::StringToUtf8(state.caption));
   CountOperation();
 }
 
@@ -60,13 +60,13 @@ void NullWindow::SetVisible(bool visible) {
   CountOperation();
   state_.visible = visible;
   visibleHistory_.push_back(visible);
-  owner_.log.push_back((visible ? "show " : "hide ") + forms::StringToUtf8(state_.caption));
+  owner_.log.push_back((visible ? "show " : "hide ") + base::StringToUtf8(state_.caption));
 }
 void NullWindow::SetEnabled(bool enabled) {
   CountOperation();
   state_.enabled = enabled;
 }
-void NullWindow::SetBorderStyle(forms::TFormBorderStyle style) {
+void NullWindow::SetBorderStyle(base::TFormBorderStyle style) {
   CountOperation();
   state_.borderStyle = style;
 }
@@ -129,11 +129,7 @@ bool NullPlatform::CursorPos(platform::TPoint& pos) {
 
 std::uint16_t NullPlatform::AddGlobalAtom(const String& name) {
   ++atomCalls;
-  const auto it = atoms_.find(name);
-  if (it != atoms_.end()) return it->second;
-  const auto atom = static_cast<std::uint16_t>(0xC000 + atoms_.size());
-  atoms_[name] = atom;
-  return atom;
+  return atoms_.Add(name);
 }
 
 bool NullPlatform::RegisterSystemHotKey(platform::WindowPeer& window, int id, unsigned modifiers,
@@ -164,7 +160,7 @@ String NullPlatform::KeyName(unsigned virtualKey) {
 
 void NullPlatform::ShowMessageBox(const String&, const String& text) {
   messages.push_back(text);
-  log.push_back("message " + forms::StringToUtf8(text));
+  log.push_back("message " + base::StringToUtf8(text));
 }
 
 void NullPlatform::Run() {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/atom_table.h"
 #include "platform/null/null_registry.h"
 #include "platform/platform.h"
 
@@ -69,7 +70,7 @@ class NullWindow final : public platform::WindowPeer {
   void SetTopmost(bool topmost) override;
   void SetVisible(bool visible) override;
   void SetEnabled(bool enabled) override;
-  void SetBorderStyle(forms::TFormBorderStyle style) override;
+  void SetBorderStyle(base::TFormBorderStyle style) override;
   void SetCaption(const String& caption) override;
   void BringToFront() override;
   platform::FrameInsets Frame() const override;
@@ -172,7 +173,7 @@ class NullPlatform final : public platform::Platform {
 
  private:
   friend class NullWindow;
-  std::map<String, std::uint16_t> atoms_;
+  base::AtomTable atoms_;
   std::vector<NullControl*> controls_;
 };
 

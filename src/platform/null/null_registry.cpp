@@ -1,24 +1,17 @@
 #include "platform/null/null_registry.h"
 
-#include "forms/strings.h"
+#include "base/text.h"
 
 namespace nullplatform {
 
-namespace {
-
-String Fold(String s) {
-  for (auto& c : s) c = forms::UpperCase(c);
-  return s;
-}
-
-}  // namespace
+using base::FoldCase;
 
 void NullRegistry::Seed(const String& path, const String& name, const platform::RegValue& value) {
-  keys_[Fold(path)][Fold(name)] = {name, value};
+  keys_[FoldCase(path)][FoldCase(name)] = {name, value};
 }
 
 void NullRegistry::SeedString(const String& path, const String& name, const String& text) {
-  Seed(path, name, {platform::REG_SZ_, forms::StringToUtf16Bytes(text)});
+  Seed(path, name, {platform::REG_SZ_, base::StringToUtf16Bytes(text)});
 }
 
 void NullRegistry::SeedDword(const String& path, const String& name, std::uint32_t value) {
@@ -28,12 +21,12 @@ void NullRegistry::SeedDword(const String& path, const String& name, std::uint32
          static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)}});
 }
 
-bool NullRegistry::KeyExists(const String& path) const { return keys_.count(Fold(path)) != 0; }
+bool NullRegistry::KeyExists(const String& path) const { return keys_.count(FoldCase(path)) != 0; }
 
 std::optional<platform::RegValue> NullRegistry::Value(const String& path, const String& name) const {
-  const auto key = keys_.find(Fold(path));
+  const auto key = keys_.find(FoldCase(path));
   if (key == keys_.end()) return std::nullopt;
-  const auto value = key->second.find(Fold(name));
+  const auto value = key->second.find(FoldCase(name));
   if (value == key->second.end()) return std::nullopt;
   return value->second.second;
 }
@@ -41,18 +34,18 @@ std::optional<platform::RegValue> NullRegistry::Value(const String& path, const 
 std::optional<String> NullRegistry::StringValue(const String& path, const String& name) const {
   const auto value = Value(path, name);
   if (!value || value->type != platform::REG_SZ_) return std::nullopt;
-  return forms::Utf16BytesToString(value->data);
+  return base::Utf16BytesToString(value->data);
 }
 
 std::size_t NullRegistry::ValueCount(const String& path) const {
-  const auto key = keys_.find(Fold(path));
+  const auto key = keys_.find(FoldCase(path));
   return key == keys_.end() ? 0 : key->second.size();
 }
 
 platform::KeyHandle NullRegistry::OpenKey(const String& path, bool create, std::uint32_t) {
   ++accesses;
   if (failOpen) return 0;
-  const String folded = Fold(path);
+  const String folded = FoldCase(path);
   if (!keys_.count(folded)) {
     if (!create) return 0;
     keys_[folded];
@@ -70,7 +63,7 @@ platform::QueryResult NullRegistry::QueryValue(platform::KeyHandle key, const St
   const auto open = open_.find(key);
   if (open == open_.end()) return platform::QueryResult::Failed;
   const auto& values = keys_[open->second];
-  const auto value = values.find(Fold(name));
+  const auto value = values.find(FoldCase(name));
   if (value == values.end()) return platform::QueryResult::Missing;
   if (failFetchOf.count(name)) return platform::QueryResult::Failed;
   out = value->second.second;
@@ -82,7 +75,7 @@ bool NullRegistry::SetValue(platform::KeyHandle key, const String& name,
   ++accesses;
   const auto open = open_.find(key);
   if (open == open_.end() || refuseWritesOf.count(name)) return false;
-  keys_[open->second][Fold(name)] = {name, value};
+  keys_[open->second][FoldCase(name)] = {name, value};
   return true;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/regfile/file_hive.h"
 
-#include "forms/strings.h"
+#include "base/text.h"
 #include "platform/regfile/file_io.h"
 
 namespace regfile {
@@ -11,7 +11,7 @@ constexpr char16_t kRoot[] = u"HKEY_CURRENT_USER";
 
 String Quoted(const std::filesystem::path& path) {
   String quoted = u"„";
-  quoted += forms::Utf8ToString(path.string());
+  quoted += base::Utf8ToString(path.string());
   quoted += u"“";
   return quoted;
 }
@@ -24,7 +24,7 @@ FileHive::FileHive(std::filesystem::path file, Reporter report)
   lockFile_ += ".lock";
 }
 
-platform::KeyHandle FileHive::OpenKey(const forms::String& path, bool create, std::uint32_t) {
+platform::KeyHandle FileHive::OpenKey(const base::String& path, bool create, std::uint32_t) {
   try {
     return OpenKeyUnsafe(path, create);
   } catch (...) {
@@ -34,7 +34,7 @@ platform::KeyHandle FileHive::OpenKey(const forms::String& path, bool create, st
 
 void FileHive::CloseKey(platform::KeyHandle key) { keys_.erase(key); }
 
-platform::QueryResult FileHive::QueryValue(platform::KeyHandle key, const forms::String& name,
+platform::QueryResult FileHive::QueryValue(platform::KeyHandle key, const base::String& name,
                                            platform::RegValue& out) {
   try {
     const auto open = keys_.find(key);
@@ -49,7 +49,7 @@ platform::QueryResult FileHive::QueryValue(platform::KeyHandle key, const forms:
   }
 }
 
-bool FileHive::SetValue(platform::KeyHandle key, const forms::String& name,
+bool FileHive::SetValue(platform::KeyHandle key, const base::String& name,
                         const platform::RegValue& value) {
   try {
     return SetValueUnsafe(key, name, value);
@@ -58,7 +58,7 @@ bool FileHive::SetValue(platform::KeyHandle key, const forms::String& name,
   }
 }
 
-platform::KeyHandle FileHive::OpenKeyUnsafe(const forms::String& path, bool create) {
+platform::KeyHandle FileHive::OpenKeyUnsafe(const base::String& path, bool create) {
   const String full = path.empty() ? String(kRoot) : kRoot + (u'\\' + path);
   if (!IsValidKeyPath(full)) return 0;
   if (create) EnsureDirectory(file_.parent_path());
@@ -82,7 +82,7 @@ platform::KeyHandle FileHive::OpenKeyUnsafe(const forms::String& path, bool crea
   return nextKey_++;
 }
 
-bool FileHive::SetValueUnsafe(platform::KeyHandle key, const forms::String& name,
+bool FileHive::SetValueUnsafe(platform::KeyHandle key, const base::String& name,
                               const platform::RegValue& value) {
   const auto open = keys_.find(key);
   if (open == keys_.end() || savesRefused_ || !IsValidValueName(name)) return false;
@@ -128,7 +128,7 @@ void FileHive::Load(Document& out) {
 void FileHive::Damaged(const ParseError& error) {
   if (savesRefused_) return;  // already reported; the file stays where it is
   const String where = error.line > 0
-                           ? u"Zeile " + forms::Utf8ToString(std::to_string(error.line)) + u": " +
+                           ? u"Zeile " + base::Utf8ToString(std::to_string(error.line)) + u": " +
                                  error.reason
                            : error.reason;
   std::filesystem::path aside;
@@ -151,7 +151,7 @@ bool FileHive::Save(const Document& document) {
   return ReplaceFileAtomically(file_, text) == 0;
 }
 
-void FileHive::Report(const forms::String& message) { pendingReport_ = message; }
+void FileHive::Report(const base::String& message) { pendingReport_ = message; }
 
 void FileHive::DeliverReport() {
   if (pendingReport_.empty()) return;

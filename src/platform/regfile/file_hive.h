@@ -15,19 +15,19 @@ namespace regfile {
 class FileHive final : public platform::RegistryHive {
  public:
   // report() receives the German notice when the file turns out damaged or unreadable.
-  using Reporter = std::function<void(const forms::String& message)>;
+  using Reporter = std::function<void(const base::String& message)>;
   FileHive(std::filesystem::path file, Reporter report);
 
-  platform::KeyHandle OpenKey(const forms::String& path, bool create, std::uint32_t access) override;
+  platform::KeyHandle OpenKey(const base::String& path, bool create, std::uint32_t access) override;
   void CloseKey(platform::KeyHandle key) override;
-  platform::QueryResult QueryValue(platform::KeyHandle key, const forms::String& name,
+  platform::QueryResult QueryValue(platform::KeyHandle key, const base::String& name,
                                    platform::RegValue& out) override;
-  bool SetValue(platform::KeyHandle key, const forms::String& name,
+  bool SetValue(platform::KeyHandle key, const base::String& name,
                 const platform::RegValue& value) override;
 
  private:
-  platform::KeyHandle OpenKeyUnsafe(const forms::String& path, bool create);
-  bool SetValueUnsafe(platform::KeyHandle key, const forms::String& name,
+  platform::KeyHandle OpenKeyUnsafe(const base::String& path, bool create);
+  bool SetValueUnsafe(platform::KeyHandle key, const base::String& name,
                       const platform::RegValue& value);
   // Reads the file into `out` (empty when missing or damaged); call with the lock held.
   void Load(Document& out);
@@ -35,16 +35,16 @@ class FileHive final : public platform::RegistryHive {
   bool Save(const Document& document);
   // Notices wait until the lock is released: report() may show a modal box, and a second
   // instance must not be kept waiting behind it.
-  void Report(const forms::String& message);
+  void Report(const base::String& message);
   void DeliverReport();
 
   std::filesystem::path file_;
   std::filesystem::path lockFile_;
   Reporter report_;
   Document document_;                                    // as last read or written
-  std::map<platform::KeyHandle, forms::String> keys_;    // open handles -> full key path
+  std::map<platform::KeyHandle, base::String> keys_;    // open handles -> full key path
   platform::KeyHandle nextKey_ = 1;
-  forms::String pendingReport_;
+  base::String pendingReport_;
   bool savesRefused_ = false;  // the file could be neither read nor moved aside: keep it intact
 };
 

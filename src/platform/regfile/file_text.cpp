@@ -1,8 +1,9 @@
 #include "platform/regfile/file_text.h"
 
-#include "forms/strings.h"
-
+#include <algorithm>
 #include <cstdint>
+
+#include "base/text.h"
 
 namespace regfile {
 
@@ -12,7 +13,7 @@ bool IsHigh(char32_t u) { return u >= 0xD800 && u < 0xDC00; }
 bool IsLow(char32_t u) { return u >= 0xDC00 && u < 0xE000; }
 
 // Scans UTF-16 units for pairing and NULs; `line` is updated as newlines go by.
-bool CheckUtf16(const forms::String& text, DecodeError& error) {
+bool CheckUtf16(const base::String& text, DecodeError& error) {
   int line = 1;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t u = text[i];
@@ -31,7 +32,7 @@ bool CheckUtf16(const forms::String& text, DecodeError& error) {
   return true;
 }
 
-bool DecodeUtf16Le(std::string_view bytes, forms::String& text, DecodeError& error) {
+bool DecodeUtf16Le(std::string_view bytes, base::String& text, DecodeError& error) {
   if (bytes.size() % 2 != 0) {
     error = {0, u"ungültige UTF-16-Kodierung (ungerade Länge)"};
     return false;
@@ -46,64 +47,37 @@ bool DecodeUtf16Le(std::string_view bytes, forms::String& text, DecodeError& err
   return CheckUtf16(text, error);
 }
 
-bool DecodeUtf8(std::string_view bytes, forms::String& text, DecodeError& error) {
-  text.clear();
-  text.reserve(bytes.size());
-  int line = 1;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto c = static_cast<std::uint8_t>(bytes[i]);
-    if (c == '\n') ++line;
-    if (c == 0) {
-      error = {line, u"NUL-Zeichen"};
-      return false;
-    }
-    std::size_t len = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (c < 0x80) {
-      len = 1, cp = c;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      len = 2, cp = c & 0x1F, min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3, cp = c & 0x0F, min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4, cp = c & 0x07, min = 0x10000;
-    }
-    bool ok = len != 0 && i + len <= bytes.size();
-    for (std::size_t k = 1; ok && k < len; ++k) {
-      const auto cc = static_cast<std::uint8_t>(bytes[i + k]);
-      ok = (cc & 0xC0) == 0x80;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms, encoded surrogates and code points past U+10FFFF are not UTF-8.
-    if (!ok || cp < min || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF) {
-      error = {line, u"ungültige UTF-8-Kodierung"};
-      return false;
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      text.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      text.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      text.push_back(static_cast<char16_t>(cp));
-    }
-    i += len;
+// Strict UTF-8 without NUL characters; the error names the line of the offending byte.
+bool DecodeUtf8Text(std::string_view bytes, base::String& text, DecodeError& error) {
+  auto lineOf = [bytes](std::size_t offset) {
+    return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+  };
+  // Whichever comes first, a NUL or a byte that is not UTF-8, is the fault reported.
+  const std::size_t nul = std::min(bytes.find('\0'), bytes.size());
+  base::Utf8Error at;
+  if (!base::DecodeUtf8(bytes.substr(0, nul), text, at)) {
+    error = {lineOf(at.offset), u"ungültige UTF-8-Kodierung"};
+    return false;
+  }
+  if (nul < bytes.size()) {
+    error = {lineOf(nul), u"NUL-Zeichen"};
+    return false;
   }
   return true;
 }
 
 }  // namespace
 
-bool DecodeFileText(std::string_view bytes, forms::String& text, DecodeError& error) {
+bool DecodeFileText(std::string_view bytes, base::String& text, DecodeError& error) {
   if (bytes.starts_with("\xFF\xFE")) return DecodeUtf16Le(bytes.substr(2), text, error);
   if (bytes.starts_with("\xFE\xFF")) {
     error = {0, u"UTF-16BE wird nicht unterstützt"};
     return false;
   }
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  return DecodeUtf8(bytes, text, error);
+  return DecodeUtf8Text(bytes, text, error);
 }
 
-void AppendUtf8(const forms::String& text, std::string& out) { out += forms::StringToUtf8(text); }
+void AppendUtf8(const base::String& text, std::string& out) { out += base::StringToUtf8(text); }
 
 }  // namespace regfile

@@ -4,19 +4,19 @@
 
 #include <string_view>
 
-#include "forms/types.h"
+#include "base/types.h"
 
 namespace regfile {
 
 struct DecodeError {
   int line = 0;  // 1-based line of the offending byte, 0 when the whole file is at fault
-  forms::String reason;
+  base::String reason;
 };
 
 // False when the bytes are not valid text in one of those encodings or hold a NUL character.
-bool DecodeFileText(std::string_view bytes, forms::String& text, DecodeError& error);
+bool DecodeFileText(std::string_view bytes, base::String& text, DecodeError& error);
 
 // Appends the UTF-8 form of valid UTF-16 text (lone surrogates become U+FFFD).
-void AppendUtf8(const forms::String& text, std::string& out);
+void AppendUtf8(const base::String& text, std::string& out);
 
 }  // namespace regfile

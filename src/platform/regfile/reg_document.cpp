@@ -1,14 +1,10 @@
 #include "platform/regfile/reg_document.h"
 
-#include "forms/strings.h"
+#include "base/text.h"
 
 namespace regfile {
 
-String FoldName(const String& name) {
-  String folded = name;
-  for (auto& c : folded) c = forms::UpperCase(c);
-  return folded;
-}
+String FoldName(const String& name) { return base::FoldCase(name); }
 
 namespace {
 

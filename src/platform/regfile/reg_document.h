@@ -8,12 +8,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "forms/types.h"
+#include "base/types.h"
 #include "platform/platform.h"
 
 namespace regfile {
 
-using forms::String;
+using base::String;
 
 // Limits past which a file is taken as damaged rather than parsed further.
 inline constexpr std::size_t kMaxFileBytes = 1 << 20;

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/regfile/file_text.h"
-#include "forms/strings.h"
+#include "base/text.h"
 #include "platform/regfile/reg_document.h"
 
 namespace regfile {
@@ -11,6 +11,7 @@ namespace regfile {
 namespace {
 
 using View = std::u16string_view;
+using base::HexDigit;
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
@@ -25,13 +26,6 @@ View TrimRight(View s) {
 }
 
 View Trim(View s) { return TrimRight(TrimLeft(s)); }
-
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
 
 // 1 to 8 hex digits, nothing else.
 bool ParseHex32(View s, std::uint32_t& value) {
@@ -173,7 +167,7 @@ class Parser {
       std::size_t i = 0;
       if (!ParseQuoted(rest, i, text)) return false;
       if (!OnlyComment(rest.substr(i))) return Reject(u"unerwarteter Text nach dem Wert");
-      value = {platform::REG_SZ_, forms::StringToUtf16Bytes(text)};
+      value = {platform::REG_SZ_, base::StringToUtf16Bytes(text)};
       return true;
     }
     if (StartsWithNoCase(rest, u"dword:")) {

@@ -27,12 +27,11 @@ constexpr std::array<TColor, 22> kSwatches = {
 };
 constexpr int kCustomCell = static_cast<int>(kSwatches.size());
 constexpr int kMoreCell = kCustomCell + 1;
-constexpr TColor kFlatColor = 11775403;
 
 class ColorGrid final : public Win32Control {
  public:
   ColorGrid(Win32Window& parent, const ControlInfo& info, ControlEvents* events)
-      : Win32Control(parent, info, events), selected_(info.selectedColor) {
+      : Win32Control(parent, info, events), selected_(info.selectedColor), flatColor_(info.flatColor) {
     focus_ = SelectedCell();
   }
 
@@ -120,7 +119,7 @@ class ColorGrid final : public Win32Control {
     const int dpi = WindowDpi(hwnd_);
     const int inset = std::max(2, Scale(3, dpi));
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    HBRUSH frame = CreateSolidBrush(ToColorRef(kFlatColor));
+    HBRUSH frame = CreateSolidBrush(ToColorRef(flatColor_));
     FrameRect(dc, &client, frame);
     const int selected = SelectedCell();
     for (int cell = 0; cell < kColumns * kRows; ++cell) {
@@ -214,6 +213,7 @@ class ColorGrid final : public Win32Control {
   }
 
   TColor selected_;
+  TColor flatColor_;
   int focus_ = 0;
   COLORREF customColors_[16] = {};  // the colour dialog's own "custom colours" row
 };

@@ -31,30 +31,9 @@ void Context::FlushMoves() {
   for (Win32Window* window : moves) window->ApplyBounds();
 }
 
-void Context::ReadMetrics() {
-  constexpr ULONGLONG kMetricsLifetimeMs = 250;
-  const ULONGLONG now = GetTickCount64();
-  if (metricsValid_ && now - metricsRead_ < kMetricsLifetimeMs) return;
-  metricsRead_ = now;
-  screenWidth_ = GetSystemMetrics(SM_CXSCREEN);
-  screenHeight_ = GetSystemMetrics(SM_CYSCREEN);
-  desktopWidth_ = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-  metricsValid_ = true;
-}
-
-int Context::ScreenWidth() {
-  ReadMetrics();
-  return screenWidth_;
-}
-
-int Context::ScreenHeight() {
-  ReadMetrics();
-  return screenHeight_;
-}
-
-int Context::DesktopWidth() {
-  ReadMetrics();
-  return desktopWidth_;
+ScreenSizes Context::ReadMetrics() {
+  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+          GetSystemMetrics(SM_CXVIRTUALSCREEN)};
 }
 
 HWND Context::ActiveDialog() const {

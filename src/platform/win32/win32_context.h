@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "platform/screen_cache.h"
+
 namespace platform::win32 {
 
 class Win32Window;
@@ -34,10 +36,10 @@ struct Context {
   // change notice be missed).
   // NOTE: under Wine every GetSystemMetrics for the screen size costs three server calls, and
   // the bar layout reads two of them on each 2 ms tick.
-  int ScreenWidth();
-  int ScreenHeight();
-  int DesktopWidth();
-  void DisplayChanged() { metricsValid_ = false; }
+  int ScreenWidth() { return metrics_.Get().primaryWidth; }
+  int ScreenHeight() { return metrics_.Get().primaryHeight; }
+  int DesktopWidth() { return metrics_.Get().desktopWidth; }
+  void DisplayChanged() { metrics_.Invalidate(); }
 
   // Puts every deferred window move on screen.
   void FlushMoves();
@@ -50,12 +52,10 @@ struct Context {
   void PumpOnce();
 
  private:
-  void ReadMetrics();
-  bool metricsValid_ = false;
-  ULONGLONG metricsRead_ = 0;
+  static ScreenSizes ReadMetrics();
+  ScreenCache metrics_{&Context::ReadMetrics, std::chrono::milliseconds(250)};
   int modalDepth_ = 0;
   HWND pump_ = nullptr;
-  int screenWidth_ = 0, screenHeight_ = 0, desktopWidth_ = 0;
 };
 
 }  // namespace platform::win32

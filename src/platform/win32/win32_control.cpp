@@ -11,7 +11,7 @@
 
 namespace platform::win32 {
 
-forms::String WindowText(HWND hwnd) {
+base::String WindowText(HWND hwnd) {
   if (!hwnd) return {};
   const int length = GetWindowTextLengthW(hwnd);
   if (length <= 0) return {};
@@ -31,7 +31,7 @@ Win32Control::~Win32Control() {
 void Win32Control::Layout(int dpi, int clientWidth) {
   if (!hwnd_ || !parent_) return;
   const TRect& b = info_.bounds;
-  const bool top = info_.align == forms::TAlign::alTop;
+  const bool top = info_.align == base::TAlign::alTop;
   const int width = top ? clientWidth : Scale(b.Width, dpi);
   SetWindowPos(hwnd_, nullptr, top ? 0 : Scale(b.Left, dpi), top ? 0 : Scale(b.Top, dpi), width,
                Scale(b.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
@@ -74,8 +74,8 @@ std::unique_ptr<Win32Control> CreateStandardControl(Win32Window& parent, const C
   if (info.tabOrder >= 0) style |= WS_TABSTOP;
   switch (info.kind) {
     case ControlKind::Label:
-      style |= info.alignment == forms::TAlignment::taRightJustify ? SS_RIGHT
-               : info.alignment == forms::TAlignment::taCenter    ? SS_CENTER
+      style |= info.alignment == base::TAlignment::taRightJustify ? SS_RIGHT
+               : info.alignment == base::TAlignment::taCenter    ? SS_CENTER
                                                                   : SS_LEFT;
       break;
     case ControlKind::Edit:

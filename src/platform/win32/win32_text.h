@@ -6,19 +6,19 @@
 
 #include <string>
 
-#include "forms/types.h"
+#include "base/types.h"
 
 namespace platform::win32 {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
-inline std::wstring Wide(const forms::String& text) { return {text.begin(), text.end()}; }
+inline std::wstring Wide(const base::String& text) { return {text.begin(), text.end()}; }
 
-inline forms::String FromWide(const wchar_t* text, std::size_t length) {
+inline base::String FromWide(const wchar_t* text, std::size_t length) {
   return {text, text + length};
 }
 
 // The text of a window or control.
-forms::String WindowText(HWND hwnd);
+base::String WindowText(HWND hwnd);
 
 }  // namespace platform::win32

@@ -12,10 +12,6 @@ namespace {
 
 constexpr DWORD kFrameStyles = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 
-bool Contains(const TRect& r, POINT p) {
-  return p.x >= r.Left && p.x < r.Left + r.Width && p.y >= r.Top && p.y < r.Top + r.Height;
-}
-
 TRect RectOf(HWND hwnd) {
   RECT r{};
   GetWindowRect(hwnd, &r);
@@ -90,10 +86,10 @@ DWORD Win32Window::Style() const {
   if (!enabled_) style |= WS_DISABLED;
   if (IsBar()) return style | WS_POPUP;
   switch (borderStyle_) {
-    case forms::TFormBorderStyle::bsNone: return style | WS_POPUP;
-    case forms::TFormBorderStyle::bsSingle: return style | WS_CAPTION | WS_SYSMENU;
-    case forms::TFormBorderStyle::bsDialog: return style | WS_CAPTION | WS_SYSMENU;
-    case forms::TFormBorderStyle::bsSizeable: break;
+    case base::TFormBorderStyle::bsNone: return style | WS_POPUP;
+    case base::TFormBorderStyle::bsSingle: return style | WS_CAPTION | WS_SYSMENU;
+    case base::TFormBorderStyle::bsDialog: return style | WS_CAPTION | WS_SYSMENU;
+    case base::TFormBorderStyle::bsSizeable: break;
   }
   return style | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 }
@@ -109,7 +105,7 @@ DWORD Win32Window::ExStyle() const {
     return ex;
   }
   ex |= WS_EX_CONTROLPARENT;
-  if (borderStyle_ == forms::TFormBorderStyle::bsDialog) ex |= WS_EX_DLGMODALFRAME;
+  if (borderStyle_ == base::TFormBorderStyle::bsDialog) ex |= WS_EX_DLGMODALFRAME;
   if (alphaEnabled_) ex |= WS_EX_LAYERED;
   return ex;
 }
@@ -206,7 +202,7 @@ void Win32Window::SetEnabled(bool enabled) {
   if (hwnd_) EnableWindow(hwnd_, enabled ? TRUE : FALSE);
 }
 
-void Win32Window::SetBorderStyle(forms::TFormBorderStyle style) {
+void Win32Window::SetBorderStyle(base::TFormBorderStyle style) {
   borderStyle_ = style;
   if (!hwnd_ || IsBar()) return;
   const LONG_PTR old = GetWindowLongPtrW(hwnd_, GWL_STYLE);
@@ -227,7 +223,7 @@ void Win32Window::BringToFront() {
 }
 
 FrameInsets Win32Window::Frame() const {
-  if (IsBar() || borderStyle_ == forms::TFormBorderStyle::bsNone) return {};
+  if (IsBar() || borderStyle_ == base::TFormBorderStyle::bsNone) return {};
   RECT r{0, 0, 100, 100};
   AdjustRectForDpi(r, Style(), ExStyle(), Dpi());
   return {-r.left, -r.top, r.right - 100, r.bottom - 100};
@@ -237,7 +233,7 @@ int Win32Window::Dpi() const { return WindowDpi(hwnd_); }
 
 void Win32Window::TrackPointer(POINT pointer) {
   if (!IsBar() || !hwnd_) return;
-  const bool inside = shown_ && Contains(shownBounds_, pointer);
+  const bool inside = shown_ && shownBounds_.Contains({pointer.x, pointer.y});
   // Posted, not called: the pointer is read inside a tick, and entering runs a tick.
   if (inside && !pointerInside_) PostMessageW(hwnd_, kMsgPointerEnter, 0, 0);
   pointerInside_ = inside;
@@ -301,7 +297,7 @@ void Win32Window::LayoutControls() {
   for (Win32Control* control : controls_) control->Layout(dpi, client.right);
 }
 
-HFONT Win32Window::Font(const forms::TFontSpec& info) {
+HFONT Win32Window::Font(const base::TFontSpec& info) {
   const auto key = std::make_pair(info.Name, info.Height);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;

@@ -38,7 +38,7 @@ class Win32Window final : public WindowPeer {
   void SetTopmost(bool topmost) override;
   void SetVisible(bool visible) override;
   void SetEnabled(bool enabled) override;
-  void SetBorderStyle(forms::TFormBorderStyle style) override;
+  void SetBorderStyle(base::TFormBorderStyle style) override;
   void SetCaption(const String& caption) override;
   void BringToFront() override;
   FrameInsets Frame() const override;
@@ -52,7 +52,7 @@ class Win32Window final : public WindowPeer {
   void TrackPointer(POINT pointer);
 
   // Controls and their fonts.
-  HFONT Font(const forms::TFontSpec& info);
+  HFONT Font(const base::TFontSpec& info);
   void AddControl(Win32Control* control);
   void RemoveControl(Win32Control* control);
 
@@ -83,7 +83,7 @@ class Win32Window final : public WindowPeer {
   bool topmost_;
   bool visible_;
   bool enabled_;
-  forms::TFormBorderStyle borderStyle_;
+  base::TFormBorderStyle borderStyle_;
 
   // Bars: what is on screen now.
   TRect shownBounds_{};

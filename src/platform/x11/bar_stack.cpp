@@ -9,14 +9,6 @@
 
 namespace x11 {
 
-namespace {
-
-bool Contains(const forms::TRect& r, forms::TPoint p) {
-  return p.X >= r.Left && p.X < r.Left + r.Width && p.Y >= r.Top && p.Y < r.Top + r.Height;
-}
-
-}  // namespace
-
 BarStack::BarStack(XcbContext& ctx) : ctx_(ctx) {
   ctx_.SelectRootEvents(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
   ctx_.AddEventHandler([this](const xcb_generic_event_t* e) { return OnEvent(e); });
@@ -88,9 +80,9 @@ void BarStack::OnIdle() {
     if (bar->Mapped() && bar->Topmost()) bar->Raise();
 }
 
-void BarStack::PointerAt(forms::TPoint pos) {
+void BarStack::PointerAt(base::TPoint pos) {
   for (BarWindow* bar : bars_) {
-    const bool in = bar->Mapped() && Contains(bar->Bounds(), pos);
+    const bool in = bar->Mapped() && bar->Bounds().Contains(pos);
     const bool was = std::find(inside_.begin(), inside_.end(), bar) != inside_.end();
     if (in == was) continue;
     if (!in) {

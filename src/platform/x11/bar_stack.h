@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "forms/types.h"
+#include "base/types.h"
 
 namespace x11 {
 
@@ -21,7 +21,7 @@ class BarStack {
   void Remove(BarWindow* bar);
   // The pointer is at pos (screen pixels): a bar it has just entered hears OnPointerEnter
   // from the event loop.
-  void PointerAt(forms::TPoint pos);
+  void PointerAt(base::TPoint pos);
 
  private:
   bool OnEvent(const xcb_generic_event_t* event);

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "forms/strings.h"
+#include "base/text.h"
 #include "platform/x11/bar_stack.h"
 #include "platform/x11/xcb_context.h"
 
@@ -87,7 +87,7 @@ void BarWindow::SetTopmost(bool topmost) {
 void BarWindow::SetVisible(bool visible) { visible_ = visible; }
 
 void BarWindow::SetCaption(const platform::String& caption) {
-  const std::string utf8 = forms::StringToUtf8(caption);
+  const std::string utf8 = base::StringToUtf8(caption);
   xcb_connection_t* c = ctx_.Connection();
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                       utf8.size(), utf8.data());

@@ -24,7 +24,7 @@ class BarWindow : public WindowBase {
   void SetTopmost(bool topmost) override;
   void SetVisible(bool visible) override;
   void SetEnabled(bool) override {}
-  void SetBorderStyle(forms::TFormBorderStyle) override {}
+  void SetBorderStyle(base::TFormBorderStyle) override {}
   void SetCaption(const platform::String& caption) override;
   void BringToFront() override;
   platform::FrameInsets Frame() const override { return {}; }

@@ -76,17 +76,17 @@ class ColorPickerPeer : public InertControl {
   void SetSelectedColor(TColor color) override {
     if (w_) w_->SetSelectedColor(color);
   }
-  TColor SelectedColor() const override { return w_ ? w_->SelectedColor() : forms::clLime; }
+  TColor SelectedColor() const override { return w_ ? w_->SelectedColor() : base::clLime; }
 
  private:
   QPointer<SwatchPicker> w_;
 };
 
-Qt::Alignment ToQt(forms::TAlignment a) {
+Qt::Alignment ToQt(base::TAlignment a) {
   switch (a) {
-    case forms::TAlignment::taRightJustify:
+    case base::TAlignment::taRightJustify:
       return Qt::AlignRight | Qt::AlignTop;
-    case forms::TAlignment::taCenter:
+    case base::TAlignment::taCenter:
       return Qt::AlignHCenter | Qt::AlignTop;
     default:
       return Qt::AlignLeft | Qt::AlignTop;
@@ -95,7 +95,7 @@ Qt::Alignment ToQt(forms::TAlignment a) {
 
 }  // namespace
 
-QFont ToQFont(const forms::TFontSpec& info, const QFont& base) {
+QFont ToQFont(const base::TFontSpec& info, const QFont& base) {
   QFont font = base;
   const QString family = ToQString(info.Name);
   font.setFamily(family);

@@ -16,7 +16,7 @@ struct CreatedControl {
   QWidget* widget = nullptr;
 };
 // A layout font (negative height: pixels at 96 dpi) on top of base.
-QFont ToQFont(const forms::TFontSpec& info, const QFont& base);
+QFont ToQFont(const base::TFontSpec& info, const QFont& base);
 
 CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlInfo& info,
                                    platform::ControlEvents* events);

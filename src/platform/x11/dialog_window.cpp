@@ -134,7 +134,7 @@ void DialogWindow::ReportBounds() {
 }
 
 void DialogWindow::SetColor(platform::TColor color) {
-  if (color == forms::clBtnFace) {
+  if (color == base::clBtnFace) {
     widget_->setPalette(QPalette());  // the desktop's own dialog colour
     return;
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/keys.h"
 #include "platform/x11/virtual_keys.h"
 #include "platform/x11/window_base.h"
 #include "platform/x11/xcb_context.h"
@@ -15,7 +16,9 @@ namespace x11 {
 
 namespace {
 
-constexpr unsigned kModAlt = 1, kModControl = 2, kModShift = 4;
+using base::kModAlt;
+using base::kModControl;
+using base::kModShift;
 
 std::uint16_t XModifiers(unsigned modifiers) {
   std::uint16_t mask = 0;

@@ -8,7 +8,7 @@
 
 namespace x11 {
 
-PointerTracker::PointerTracker(XcbContext& ctx, std::function<void(forms::TPoint)> moved)
+PointerTracker::PointerTracker(XcbContext& ctx, std::function<void(base::TPoint)> moved)
     : ctx_(ctx), moved_(std::move(moved)) {
   xcb_connection_t* c = ctx_.Connection();
   const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
@@ -47,7 +47,7 @@ bool PointerTracker::OnEvent(const xcb_generic_event_t* event) {
   return true;
 }
 
-bool PointerTracker::Position(forms::TPoint& pos) {
+bool PointerTracker::Position(base::TPoint& pos) {
   if (stale_ || !rawMotion_) Query();
   pos = pos_;
   return valid_;
@@ -60,7 +60,7 @@ bool PointerTracker::Query() {
   auto* reply = xcb_query_pointer_reply(c, cookie, nullptr);
   stale_ = false;
   if (reply == nullptr) return valid_ = false;
-  const forms::TPoint now{reply->root_x, reply->root_y};
+  const base::TPoint now{reply->root_x, reply->root_y};
   std::free(reply);
   valid_ = true;
   if (now != pos_) {

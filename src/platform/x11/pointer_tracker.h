@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "forms/types.h"
+#include "base/types.h"
 
 namespace x11 {
 
@@ -17,9 +17,9 @@ class XcbContext;
 class PointerTracker {
  public:
   // moved hears every new position the tracker learns.
-  PointerTracker(XcbContext& ctx, std::function<void(forms::TPoint)> moved);
+  PointerTracker(XcbContext& ctx, std::function<void(base::TPoint)> moved);
 
-  bool Position(forms::TPoint& pos);
+  bool Position(base::TPoint& pos);
   bool RawMotion() const { return rawMotion_; }
 
   // NOTE: a query costs one round trip (~60 µs); 20 per second are ~0.1 % of a core.
@@ -30,7 +30,7 @@ class PointerTracker {
   bool Query();
 
   XcbContext& ctx_;
-  std::function<void(forms::TPoint)> moved_;
+  std::function<void(base::TPoint)> moved_;
   QTimer warpPoll_;
   std::uint8_t xinputOpcode_ = 0;
   bool rawMotion_ = false;
@@ -38,7 +38,7 @@ class PointerTracker {
   xcb_query_pointer_cookie_t prefetch_{};
   bool stale_ = true;
   bool valid_ = false;
-  forms::TPoint pos_;
+  base::TPoint pos_;
 };
 
 }  // namespace x11

@@ -7,10 +7,10 @@
 
 namespace x11 {
 
-PointerTracker::PointerTracker(XcbContext& ctx, std::function<void(forms::TPoint)> moved)
+PointerTracker::PointerTracker(XcbContext& ctx, std::function<void(base::TPoint)> moved)
     : ctx_(ctx), moved_(std::move(moved)) {}
 
-bool PointerTracker::Position(forms::TPoint& pos) {
+bool PointerTracker::Position(base::TPoint& pos) {
   Query();
   pos = pos_;
   return valid_;
@@ -20,7 +20,7 @@ bool PointerTracker::Query() {
   xcb_connection_t* c = ctx_.Connection();
   auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, ctx_.Root()), nullptr);
   if (reply == nullptr) return valid_ = false;
-  const forms::TPoint now{reply->root_x, reply->root_y};
+  const base::TPoint now{reply->root_x, reply->root_y};
   std::free(reply);
   valid_ = true;
   if (now != pos_) {

@@ -3,14 +3,14 @@
 
 #include <QString>
 
-#include "forms/types.h"
+#include "base/types.h"
 
 namespace x11 {
 
-inline QString ToQString(const forms::String& text) {
+inline QString ToQString(const base::String& text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-inline forms::String FromQString(const QString& text) { return text.toStdU16String(); }
+inline base::String FromQString(const QString& text) { return text.toStdU16String(); }
 
 }  // namespace x11

@@ -8,7 +8,8 @@
 
 namespace x11 {
 
-ScreenMetrics::ScreenMetrics(XcbContext& ctx) : ctx_(ctx) {
+ScreenMetrics::ScreenMetrics(XcbContext& ctx)
+    : ctx_(ctx), cache_([this] { return Read(); }, std::chrono::seconds(1)) {
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(ctx_.Connection(), &xcb_randr_id);
   if (ext && ext->present) {
     randr_ = true;
@@ -21,58 +22,39 @@ bool ScreenMetrics::OnEvent(const xcb_generic_event_t* event) {
   const std::uint8_t type = event->response_type & 0x7F;
   if (randr_ && (type == randrEvent_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
                  type == randrEvent_ + XCB_RANDR_NOTIFY)) {
-    stale_ = true;
+    cache_.Invalidate();
   } else if (type == XCB_CONFIGURE_NOTIFY) {
     auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-    if (e->window == ctx_.Root()) stale_ = true;
+    if (e->window == ctx_.Root()) cache_.Invalidate();
   }
   return false;  // Qt follows the screens too
 }
 
-void ScreenMetrics::Refresh() {
-  const auto now = std::chrono::steady_clock::now();
-  if (!stale_ && now - refreshed_ < std::chrono::seconds(1)) return;
-  stale_ = false;
-  refreshed_ = now;
+platform::ScreenSizes ScreenMetrics::Read() {
+  platform::ScreenSizes sizes;
   xcb_connection_t* c = ctx_.Connection();
   xcb_window_t root = ctx_.Root();
   // The virtual desktop is the root window.
   if (auto* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, root), nullptr)) {
-    desktopWidth_ = geo->width;
-    primaryWidth_ = geo->width;
-    primaryHeight_ = geo->height;
+    sizes = {geo->width, geo->height, geo->width};
     std::free(geo);
   }
-  if (!randr_) return;
+  if (!randr_) return sizes;
   auto* reply = xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 1), nullptr);
-  if (reply == nullptr) return;
+  if (reply == nullptr) return sizes;
   bool found = false;
   for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem;
        xcb_randr_monitor_info_next(&it)) {
     if (it.data->width == 0 || it.data->height == 0) continue;
     if (!found || it.data->primary) {
-      primaryWidth_ = it.data->width;
-      primaryHeight_ = it.data->height;
+      sizes.primaryWidth = it.data->width;
+      sizes.primaryHeight = it.data->height;
       found = true;
       if (it.data->primary) break;
     }
   }
   std::free(reply);
-}
-
-int ScreenMetrics::PrimaryWidth() {
-  Refresh();
-  return primaryWidth_;
-}
-
-int ScreenMetrics::PrimaryHeight() {
-  Refresh();
-  return primaryHeight_;
-}
-
-int ScreenMetrics::DesktopWidth() {
-  Refresh();
-  return desktopWidth_;
+  return sizes;
 }
 
 }  // namespace x11

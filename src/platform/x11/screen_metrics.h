@@ -5,7 +5,7 @@
 
 #include <xcb/xcb.h>
 
-#include <chrono>
+#include "platform/screen_cache.h"
 
 namespace x11 {
 
@@ -15,20 +15,18 @@ class ScreenMetrics {
  public:
   explicit ScreenMetrics(XcbContext& ctx);
 
-  int PrimaryWidth();
-  int PrimaryHeight();
-  int DesktopWidth();
+  int PrimaryWidth() { return cache_.Get().primaryWidth; }
+  int PrimaryHeight() { return cache_.Get().primaryHeight; }
+  int DesktopWidth() { return cache_.Get().desktopWidth; }
 
  private:
   bool OnEvent(const xcb_generic_event_t* event);
-  void Refresh();
+  platform::ScreenSizes Read();
 
   XcbContext& ctx_;
   std::uint8_t randrEvent_ = 0;
   bool randr_ = false;
-  bool stale_ = true;
-  std::chrono::steady_clock::time_point refreshed_;
-  int primaryWidth_ = 0, primaryHeight_ = 0, desktopWidth_ = 0;
+  platform::ScreenCache cache_;
 };
 
 }  // namespace x11

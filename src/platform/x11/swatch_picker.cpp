@@ -20,13 +20,13 @@ constexpr std::array<std::uint32_t, SwatchPicker::kSwatches> kSwatchRgb = {
     0x004000, 0x80C0FF, 0x8000FF, 0xFFFF80, 0x400000, 0xFF8080, 0x00C080, 0x4080C0,
 };
 
-forms::TColor SwatchColor(int i) {
+base::TColor SwatchColor(int i) {
   const std::uint32_t rgb = kSwatchRgb[static_cast<std::size_t>(i)];
   return FromRgb({static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                   static_cast<std::uint8_t>(rgb)});
 }
 
-QColor ToQColor(forms::TColor color) {
+QColor ToQColor(base::TColor color) {
   const Rgb rgb = ToRgb(color);
   return QColor(rgb.r, rgb.g, rgb.b);
 }
@@ -38,16 +38,16 @@ const QColor kFlatBorder = ToQColor(11775403);  // the layout's FlatColor
 SwatchPicker::SwatchPicker(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(QStringLiteral("Farbe"));
-  SetSelectedColor(forms::clLime);
+  SetSelectedColor(base::clLime);
 }
 
-int SwatchPicker::SwatchOf(forms::TColor color) {
+int SwatchPicker::SwatchOf(base::TColor color) {
   for (int i = 0; i < kSwatches; ++i)
     if (SwatchColor(i) == color) return i;
   return -1;
 }
 
-void SwatchPicker::SetSelectedColor(forms::TColor color) {
+void SwatchPicker::SetSelectedColor(base::TColor color) {
   selected_ = color;
   const int swatch = SwatchOf(color);
   if (swatch >= 0) {
@@ -96,7 +96,7 @@ void SwatchPicker::paintEvent(QPaintEvent*) {
       p.setPen(QPen(kFlatBorder, 1, Qt::DotLine));
       p.drawRect(r.adjusted(2, 2, -3, -3));
     } else {
-      const forms::TColor color = cell == kCustomCell ? custom_ : SwatchColor(cell);
+      const base::TColor color = cell == kCustomCell ? custom_ : SwatchColor(cell);
       p.fillRect(r.adjusted(2, 2, -2, -2), ToQColor(color));
       p.setPen(QColor(128, 128, 128));
       p.drawRect(r.adjusted(2, 2, -3, -3));

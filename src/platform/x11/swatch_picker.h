@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "forms/types.h"
+#include "base/types.h"
 
 namespace x11 {
 
@@ -13,8 +13,8 @@ class SwatchPicker : public QWidget {
  public:
   explicit SwatchPicker(QWidget* parent);
 
-  void SetSelectedColor(forms::TColor color);
-  forms::TColor SelectedColor() const { return selected_; }
+  void SetSelectedColor(base::TColor color);
+  base::TColor SelectedColor() const { return selected_; }
 
   static constexpr int kColumns = 8;
   static constexpr int kSwatchRows = 4;
@@ -35,10 +35,10 @@ class SwatchPicker : public QWidget {
   int CellAt(QPoint pos) const;
   void Activate(int cell);
   void OpenDialog();
-  static int SwatchOf(forms::TColor color);
+  static int SwatchOf(base::TColor color);
 
-  forms::TColor selected_ = forms::clLime;
-  forms::TColor custom_ = forms::clLime;
+  base::TColor selected_ = base::clLime;
+  base::TColor custom_ = base::clLime;
   bool hasCustom_ = false;
   int current_ = 0;  // the cell the keyboard is on
 };

@@ -16,7 +16,7 @@ constexpr std::array<std::uint32_t, 31> kSystemColors = {
 
 }  // namespace
 
-Rgb ToRgb(forms::TColor color) {
+Rgb ToRgb(base::TColor color) {
   const auto bits = static_cast<std::uint32_t>(color);
   if (color < 0) {
     const std::uint32_t index = bits & 0xFF;
@@ -28,8 +28,8 @@ Rgb ToRgb(forms::TColor color) {
           static_cast<std::uint8_t>(bits >> 16)};
 }
 
-forms::TColor FromRgb(Rgb rgb) {
-  return static_cast<forms::TColor>(rgb.r | (rgb.g << 8) | (rgb.b << 16));
+base::TColor FromRgb(Rgb rgb) {
+  return static_cast<base::TColor>(rgb.r | (rgb.g << 8) | (rgb.b << 16));
 }
 
 }  // namespace x11

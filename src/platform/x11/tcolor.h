@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "forms/types.h"
+#include "base/types.h"
 
 namespace x11 {
 
@@ -12,7 +12,7 @@ struct Rgb {
 };
 
 // System colours resolve to the classic Windows defaults of their index.
-Rgb ToRgb(forms::TColor color);
-forms::TColor FromRgb(Rgb rgb);
+Rgb ToRgb(base::TColor color);
+base::TColor FromRgb(Rgb rgb);
 
 }  // namespace x11

@@ -5,7 +5,8 @@
 #include <array>
 #include <utility>
 
-#include "forms/strings.h"
+#include "base/keys.h"
+#include "base/text.h"
 
 namespace x11 {
 
@@ -41,23 +42,24 @@ constexpr std::pair<std::uint8_t, std::uint32_t> kKeys[] = {
 
 std::uint32_t KeysymForVirtualKey(unsigned virtualKey) {
   const unsigned vk = virtualKey & 0xFF;
-  if (vk >= 0x30 && vk <= 0x39) return XKB_KEY_0 + (vk - 0x30);
-  if (vk >= 0x41 && vk <= 0x5A) return XKB_KEY_a + (vk - 0x41);  // grabbed unshifted
-  if (vk >= 0x60 && vk <= 0x69) return XKB_KEY_KP_0 + (vk - 0x60);
-  if (vk >= 0x70 && vk <= 0x87) return XKB_KEY_F1 + (vk - 0x70);
-  if (vk == 0xE2) return XKB_KEY_less;
+  using namespace base::vk;
+  if (vk >= kDigit0 && vk <= kDigit9) return XKB_KEY_0 + (vk - kDigit0);
+  if (vk >= kA && vk <= kZ) return XKB_KEY_a + (vk - kA);  // grabbed unshifted
+  if (vk >= kNumpad0 && vk <= kNumpad9) return XKB_KEY_KP_0 + (vk - kNumpad0);
+  if (vk >= kF1 && vk <= kF24) return XKB_KEY_F1 + (vk - kF1);
+  if (vk == kOem102) return XKB_KEY_less;
   for (const auto& [code, keysym] : kKeys)
     if (code == vk) return keysym;
   return 0;
 }
 
-forms::String KeysymName(unsigned virtualKey) {
+base::String KeysymName(unsigned virtualKey) {
   const std::uint32_t keysym = KeysymForVirtualKey(virtualKey);
   if (keysym == 0) return {};
   char buffer[256];
   const int n = xkb_keysym_get_name(keysym, buffer, sizeof buffer);
   if (n <= 0) return {};
-  return forms::Utf8ToString(std::string_view(buffer, static_cast<std::size_t>(n)));
+  return base::Utf8ToString(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 
 }  // namespace x11

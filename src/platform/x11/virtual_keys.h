@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
-#include "forms/types.h"
+#include "base/types.h"
 
 namespace x11 {
 
 // 0 when the code has no key on X.
 std::uint32_t KeysymForVirtualKey(unsigned virtualKey);
 // The keysym's name (e.g. "Caps_Lock"); empty when the code has no key.
-forms::String KeysymName(unsigned virtualKey);
+base::String KeysymName(unsigned virtualKey);
 
 }  // namespace x11

@@ -36,7 +36,7 @@ class InertControl : public platform::ControlPeer {
  private:
   platform::String text_;
   int position_ = 0;
-  platform::TColor color_ = forms::clLime;
+  platform::TColor color_ = base::clLime;
 };
 
 }  // namespace x11

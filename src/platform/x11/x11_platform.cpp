@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "forms/strings.h"
+#include "base/text.h"
 #include "platform/regfile/file_hive.h"
 #include "platform/x11/bar_stack.h"
 #include "platform/x11/bar_window.h"
@@ -28,7 +28,7 @@ namespace x11 {
 X11Platform::X11Platform(std::unique_ptr<QApplication> app, std::unique_ptr<XcbContext> ctx)
     : app_(std::move(app)), ctx_(std::move(ctx)) {
   bars_ = std::make_unique<BarStack>(*ctx_);
-  pointer_ = std::make_unique<PointerTracker>(*ctx_, [this](forms::TPoint p) { bars_->PointerAt(p); });
+  pointer_ = std::make_unique<PointerTracker>(*ctx_, [this](base::TPoint p) { bars_->PointerAt(p); });
   metrics_ = std::make_unique<ScreenMetrics>(*ctx_);
   hotkeys_ = std::make_unique<HotkeyGrabber>(*ctx_);
 }
@@ -64,18 +64,13 @@ platform::RegistryHive& X11Platform::CurrentUser() {
   if (!hive_) {
     hive_ = std::make_unique<regfile::FileHive>(
         regfile::DefaultHivePath(),
-        [this](const forms::String& message) { ShowMessageBox(u"Kreuzlicht", message); });
+        [this](const base::String& message) { ShowMessageBox(u"Kreuzlicht", message); });
   }
   return *hive_;
 }
 
 std::uint16_t X11Platform::AddGlobalAtom(const platform::String& name) {
-  // Global atoms of this kind live in 0xC000-0xFFFF; one per distinct name, case-insensitive.
-  for (const auto& [known, atom] : atoms_)
-    if (forms::SameText(known, name)) return atom;
-  const auto atom = static_cast<std::uint16_t>(0xC000 + atoms_.size());
-  atoms_.emplace(name, atom);
-  return atom;
+  return atoms_.Add(name);
 }
 
 bool X11Platform::RegisterSystemHotKey(platform::WindowPeer& window, int id, unsigned modifiers,
@@ -93,8 +88,8 @@ platform::String X11Platform::KeyName(unsigned virtualKey) { return KeysymName(v
 
 void X11Platform::ShowMessageBox(const platform::String& title, const platform::String& text) {
   // Also on stderr, for logs and for whoever starts the program from a terminal.
-  std::fprintf(stderr, "%s: %s\n", forms::StringToUtf8(title).c_str(),
-               forms::StringToUtf8(text).c_str());
+  std::fprintf(stderr, "%s: %s\n", base::StringToUtf8(title).c_str(),
+               base::StringToUtf8(text).c_str());
   QMessageBox box(QMessageBox::Warning, ToQString(title), ToQString(text), QMessageBox::Ok);
   box.exec();
 }

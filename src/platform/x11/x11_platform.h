@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "base/atom_table.h"
 #include "platform/platform.h"
 
 namespace x11 {
@@ -53,7 +54,7 @@ class X11Platform : public platform::Platform {
   std::unique_ptr<ScreenMetrics> metrics_;
   std::unique_ptr<HotkeyGrabber> hotkeys_;
   std::unique_ptr<platform::RegistryHive> hive_;
-  std::map<platform::String, std::uint16_t> atoms_;
+  base::AtomTable atoms_;
   bool quitting_ = false;
 };
 

@@ -61,7 +61,7 @@ xcb_atom_t XcbContext::Atom(const std::string& name) {
   return atom;
 }
 
-std::uint32_t XcbContext::Pixel(forms::TColor color) const {
+std::uint32_t XcbContext::Pixel(base::TColor color) const {
   const Rgb rgb = ToRgb(color);
   return Scale(rgb.r, redMask_) | Scale(rgb.g, greenMask_) | Scale(rgb.b, blueMask_);
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/types.h"
+#include "base/types.h"
 
 namespace x11 {
 
@@ -30,7 +30,7 @@ class XcbContext : public QAbstractNativeEventFilter {
 
   xcb_atom_t Atom(const std::string& name);
   // The pixel of the root visual for a colour.
-  std::uint32_t Pixel(forms::TColor color) const;
+  std::uint32_t Pixel(base::TColor color) const;
   // True when a window manager announces itself on the root (_NET_SUPPORTING_WM_CHECK).
   bool WindowManagerRunning();
 

@@ -8,7 +8,7 @@
 
 #include <random>
 
-#include "forms/strings.h"
+#include "base/text.h"
 #include "platform/regfile/file_hive.h"
 #include "platform/regfile/reg_document.h"
 #include "regfile_fixture.h"
@@ -30,7 +30,7 @@ class FileHiveFailureTest : public ::testing::Test {
   void SetUp() override { fs::create_directories(Dir()); }
   FileHive MakeHive() {
     return FileHive(File(), [this](const String& m) {
-      reports_.push_back(forms::StringToUtf8(m));
+      reports_.push_back(base::StringToUtf8(m));
       // The notice may be a modal box: another instance must be able to take the lock meanwhile.
       const fs::path lock = File().string() + ".lock";
       const int fd = ::open(lock.c_str(), O_RDONLY);

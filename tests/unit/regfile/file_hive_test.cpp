@@ -146,8 +146,8 @@ TEST_F(FileHiveTest, TwoProcessesWritingAtOnceLoseNothing) {
       bool ok = true;
       for (int i = 0; i < kWrites; ++i) {
         const auto key = hive.OpenKey(kSettings, true, 0);
-        const String name = (c == 0 ? u"a" : u"b") + forms::String(1, char16_t(u'0' + i / 10)) +
-                            forms::String(1, char16_t(u'0' + i % 10));
+        const String name = (c == 0 ? u"a" : u"b") + base::String(1, char16_t(u'0' + i / 10)) +
+                            base::String(1, char16_t(u'0' + i % 10));
         ok = ok && key != 0 && hive.SetValue(key, name, Sz(u"x"));
         hive.CloseKey(key);
       }

@@ -21,7 +21,7 @@
 namespace regfile_test {
 
 namespace fs = std::filesystem;
-using forms::String;
+using base::String;
 
 inline constexpr char16_t kSettings[] = u"Software\\Kreuzlicht\\Settings";
 

@@ -4,7 +4,7 @@ SHELL := /bin/bash
 ENSURE := tools/ensure-packages.sh
 JOBS ?= $(shell nproc)
 
-.PHONY: all test unit linux windows run bench fuzz clean
+.PHONY: all test unit asan checks linux windows run bench fuzz clean
 
 all: linux windows
 
@@ -12,6 +12,17 @@ unit:
 	@$(ENSURE) tools/packages/core.txt
 	cmake --preset null >/dev/null
 	cmake --build --preset null -j $(JOBS)
+
+# The headless build once more with AddressSanitizer and UndefinedBehaviorSanitizer.
+asan:
+	@$(ENSURE) tools/packages/core.txt
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+
+# Layout (.clang-format) and clang-tidy (.clang-tidy) over the headless and Linux builds.
+checks: unit linux
+	tools/check-format.sh
+	tools/check-tidy.sh build/null build/linux
 
 linux:
 	@$(ENSURE) tools/packages/core.txt tools/packages/linux.txt
@@ -23,11 +34,13 @@ windows:
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows -j $(JOBS)
 
-# Builds everything and runs every test: unit tests on the headless backend, then the
-# end-to-end tests of the Linux program under Xvfb and of the Windows program under Wine.
-# A GUI test that fails is run once more (a shared machine can delay input); twice is a failure.
-test: unit linux windows
+# Builds everything and runs every test: the checks, the unit tests on the headless backend
+# (plain and with sanitizers), then the end-to-end tests of the Linux program under Xvfb and
+# of the Windows program under Wine. A GUI test that fails is run once more (a shared machine
+# can delay input); twice is a failure.
+test: checks unit asan linux windows
 	ctest --preset null -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 	ctest --preset linux --repeat until-pass:2
 	ctest --preset windows --repeat until-pass:2
 

@@ -15,7 +15,7 @@ TApplication::TApplication(platform::Platform& platform, String title)
 
 TApplication::~TApplication() {
   // Newest first: the settings window and the companions go before the main form.
-  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) delete *it;
+  for (std::size_t i = forms_.size(); i-- > 0;) delete forms_[i];
 }
 
 void TApplication::AdoptForm(TForm* form) {

@@ -1,7 +1,7 @@
 // A process killed with SIGKILL while it saves the settings file leaves the old or the new file,
 // never a broken one.
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 

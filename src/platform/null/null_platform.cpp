@@ -134,7 +134,7 @@ std::uint16_t NullPlatform::AddGlobalAtom(const String& name) {
 
 bool NullPlatform::RegisterSystemHotKey(platform::WindowPeer& window, int id, unsigned modifiers,
                                         unsigned key) {
-  log.push_back("register hotkey");
+  log.emplace_back("register hotkey");
   if (key == 0 && modifiers == 0) return false;
   if (heldByOtherPrograms.count({modifiers, key})) return false;
   for (const auto& r : hotkeys)
@@ -144,7 +144,7 @@ bool NullPlatform::RegisterSystemHotKey(platform::WindowPeer& window, int id, un
 }
 
 bool NullPlatform::UnregisterSystemHotKey(platform::WindowPeer& window, int id) {
-  log.push_back("unregister hotkey");
+  log.emplace_back("unregister hotkey");
   const auto before = hotkeys.size();
   auto* w = static_cast<NullWindow*>(&window);
   hotkeys.erase(std::remove_if(hotkeys.begin(), hotkeys.end(),
@@ -164,14 +164,14 @@ void NullPlatform::ShowMessageBox(const String&, const String& text) {
 }
 
 void NullPlatform::Run() {
-  log.push_back("run");
+  log.emplace_back("run");
   running = true;
   if (onRun && !quitRequested) onRun();
   running = false;
 }
 
 void NullPlatform::Quit() {
-  log.push_back("quit");
+  log.emplace_back("quit");
   quitRequested = true;
 }
 

@@ -1,7 +1,7 @@
 // The settings hive when things go wrong: damaged files, read-only or full disks, crashes.
 #include <gtest/gtest.h>
 
-#include <signal.h>
+#include <csignal>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

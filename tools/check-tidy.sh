@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs clang-tidy (.clang-tidy) over the sources of the given build directories, which must have
+# compile_commands.json; fails on any finding. The Windows sources are cross-compiled with
+# mingw and are checked by the compiler's warnings only.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+status=0
+for build in "$@"; do
+  [[ -f $build/compile_commands.json ]] || { echo "no compile_commands.json in $build" >&2; exit 1; }
+  # Only the project's own files, not generated moc or autogen sources.
+  if ! run-clang-tidy -p "$build" -j "$(nproc)" -quiet "$PWD/(src|tests|bench)/" \
+      >"$build/clang-tidy.log" 2>&1; then
+    grep -E '(warning|error):' "$build/clang-tidy.log" | sed 's/\x1b\[[0-9;]*m//g' | sort -u >&2
+    status=1
+  fi
+done
+[[ $status -eq 0 ]] && echo "clang-tidy: clean ($*)"
+exit $status

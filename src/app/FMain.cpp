@@ -3,6 +3,7 @@
 
 #include "app/FSettings.h"
 #include "forms/application.h"
+#include "forms/mouse.h"
 #include "forms/screen.h"
 #include "forms/try_finally.h"
 
@@ -56,7 +57,7 @@ void TFormM::Timer1Timer(TObject* /*Sender*/) {
         SetFormStyle(TFormStyle::fsStayOnTop);
 
         TPoint P;
-        Application->Platform().CursorPos(P);  // the result is not checked
+        GetCursorPos(P);  // the result is not checked
 
         const int d = FAbstand;
         const int w = FBalkenbreite;

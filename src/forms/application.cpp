@@ -5,22 +5,34 @@
 #include "forms/exceptions.h"
 #include "forms/form.h"
 #include "forms/strings.h"
+#include "forms/timer.h"
 
 namespace forms {
 
 TApplication* Application = nullptr;
 
 TApplication::TApplication(platform::Platform& platform, String title)
-    : platform_(platform), title_(std::move(title)) {}
+    : platform_(platform), title_(std::move(title)) {
+  platform_.SetLoopEvents(this);
+}
 
 TApplication::~TApplication() {
+  platform_.SetLoopEvents(nullptr);
   // Newest first: the settings window and the companions go before the main form.
-  for (std::size_t i = forms_.size(); i-- > 0;) delete forms_[i];
+  while (!forms_.empty()) delete forms_.back();  // a form forgets itself as it goes
 }
 
 void TApplication::AdoptForm(TForm* form) {
   if (std::find(forms_.begin(), forms_.end(), form) == forms_.end()) forms_.push_back(form);
 }
+
+void TApplication::ForgetForm(TForm* form) {
+  std::erase(forms_, form);
+  std::erase(changedBars_, form);
+}
+
+void TApplication::AdoptTimer(TTimer* timer) { timers_.push_back(timer); }
+void TApplication::ForgetTimer(TTimer* timer) { std::erase(timers_, timer); }
 
 void TApplication::Run() {
   if (mainForm_ != nullptr && !mainForm_->Visible()) Dispatch([this] { mainForm_->SetVisible(true); });
@@ -43,7 +55,93 @@ void TApplication::HandleException(const std::exception& error) {
 
 void TApplication::HandleUnknownException() { ShowMessage(u"Unbekannter Fehler"); }
 
-void TApplication::ShowMessage(const String& text) { platform_.ShowMessageBox(title_, text); }
+void TApplication::ShowMessage(const String& text) {
+  CommitBars();  // the screen as the handler left it, while the box is open
+  platform_.ShowMessageBox(title_, text);
+}
+
+// --- dispatch ------------------------------------------------------------------------------------
+
+void TApplication::BeginDispatch(bool input) noexcept {
+  ++dispatchDepth_;
+  if (input) Activity();
+}
+
+void TApplication::EndDispatch() noexcept {
+  CommitBars();
+  NoticePointerEntries();
+  --dispatchDepth_;
+  RunPosted();
+}
+
+void TApplication::BarChanged(TForm* form) {
+  if (std::find(changedBars_.begin(), changedBars_.end(), form) == changedBars_.end())
+    changedBars_.push_back(form);
+  if (dispatchDepth_ == 0) CommitBars();
+}
+
+void TApplication::CommitBars() noexcept {
+  if (changedBars_.empty()) return;
+  std::vector<platform::WindowUpdate> updates;
+  updates.reserve(changedBars_.size());
+  for (TForm* form : changedBars_) {
+    platform::WindowUpdate update;
+    if (form->TakeUpdate(update)) updates.push_back(update);
+  }
+  changedBars_.clear();
+  if (updates.empty()) return;
+  ++activity_;
+  platform_.UpdateWindows(updates);
+}
+
+void TApplication::NoticePointerEntries() noexcept {
+  if (!pointerKnown_) return;
+  for (TForm* form : forms_) {
+    if (form->PointerEntered(pointer_)) {
+      Post([form] {
+        if (form->OnMouseEnter) form->OnMouseEnter(form);
+      });
+    }
+  }
+}
+
+void TApplication::Post(std::function<void()> handler) { posted_.push_back(std::move(handler)); }
+
+void TApplication::RunPosted() noexcept {
+  if (runningPosted_) return;
+  runningPosted_ = true;
+  while (!posted_.empty()) {
+    auto handler = std::move(posted_.front());
+    posted_.pop_front();
+    Dispatch(handler);
+  }
+  runningPosted_ = false;
+}
+
+// --- pointer and activity --------------------------------------------------------------------------
+
+bool TApplication::ReadPointer(TPoint& pos) {
+  TPoint now;
+  const bool read = platform_.CursorPos(now);
+  if (read) {
+    if (!pointerKnown_ || !(now == pointer_)) ++activity_;
+    pointer_ = now;
+    pointerKnown_ = true;
+  }
+  // NOTE: the system cannot tell where the pointer is while the session is locked or another
+  // desktop has the input; the cross stays where the pointer was last seen.
+  pos = pointer_;
+  return read;
+}
+
+void TApplication::Activity() {
+  ++activity_;
+  for (TTimer* timer : timers_) timer->Wake();
+}
+
+void TApplication::OnPointerMotion() { Activity(); }
+void TApplication::OnDisplayChanged() { Activity(); }
+void TApplication::OnInput() { Activity(); }
 
 TFormsLibrary::TFormsLibrary(std::unique_ptr<platform::Platform> platform, String title)
     : platform_(std::move(platform)),

@@ -1,8 +1,13 @@
-// The application object: creates the forms, runs the event loop and is the default handler
-// for errors raised inside event handlers.
+// The application object: creates the forms, runs the event loop, is the default handler for
+// errors raised inside event handlers, and finishes every dispatched event: the bars' final
+// state goes to the platform once, pointer entries are noticed, and idle timers are woken by
+// whatever could change what they show.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,8 +19,9 @@
 namespace forms {
 
 class TForm;
+class TTimer;
 
-class TApplication : public TObject {
+class TApplication : public TObject, private platform::LoopEvents {
  public:
   TApplication(platform::Platform& platform, String title);
   ~TApplication() override;
@@ -47,9 +53,44 @@ class TApplication : public TObject {
   void HandleException(const std::exception& error);
   void ShowMessage(const String& text);
 
-  // Runs an event handler; an error it raises goes to the default handler.
+  // Runs the handler of an input or window event; an error it raises goes to the default
+  // handler. Counts as activity: idle timers wake.
   template <class F>
   void Dispatch(F&& handler) noexcept {
+    RunDispatched(/*input=*/true, std::forward<F>(handler));
+  }
+  // The same for a timer's own tick, which is no activity by itself.
+  template <class F>
+  void DispatchTimer(F&& handler) noexcept {
+    RunDispatched(/*input=*/false, std::forward<F>(handler));
+  }
+
+  platform::Platform& Platform() const { return platform_; }
+
+  // Every form lives until the application ends; the application frees them then.
+  void AdoptForm(TForm* form);
+  void ForgetForm(TForm* form);
+  void AdoptTimer(TTimer* timer);
+  void ForgetTimer(TTimer* timer);
+
+  // A bar's look changed: it reaches the platform when the current event is finished, or now
+  // when no event is being dispatched.
+  void BarChanged(TForm* form);
+  // Runs handler after the current event, as a posted message would.
+  void Post(std::function<void()> handler);
+
+  // Reads the pointer; when the system cannot tell, pos is where it was last seen and the
+  // result is false.
+  bool ReadPointer(TPoint& pos);
+
+  // Counts everything that could change what a timer tick shows: dispatched input, pointer
+  // motion, display changes, new pointer positions and bar changes that reached the platform.
+  std::uint64_t ActivityStamp() const { return activity_; }
+
+ private:
+  template <class F>
+  void RunDispatched(bool input, F&& handler) noexcept {
+    BeginDispatch(input);
     try {
       handler();
     } catch (const std::exception& error) {
@@ -57,15 +98,20 @@ class TApplication : public TObject {
     } catch (...) {
       HandleUnknownException();
     }
+    EndDispatch();
   }
-
-  platform::Platform& Platform() const { return platform_; }
-
-  // Every form lives until the application ends; the application frees them then.
-  void AdoptForm(TForm* form);
-
- private:
+  void BeginDispatch(bool input) noexcept;
+  void EndDispatch() noexcept;
+  void CommitBars() noexcept;
+  void NoticePointerEntries() noexcept;
+  void RunPosted() noexcept;
+  void Activity();
   void HandleUnknownException();
+
+  // platform::LoopEvents
+  void OnPointerMotion() override;
+  void OnDisplayChanged() override;
+  void OnInput() override;
 
   platform::Platform& platform_;
   String title_;
@@ -73,6 +119,14 @@ class TApplication : public TObject {
   bool creatingMainForm_ = false;
   bool terminated_ = false;
   std::vector<TForm*> forms_;
+  std::vector<TTimer*> timers_;
+  std::vector<TForm*> changedBars_;
+  std::deque<std::function<void()>> posted_;
+  bool runningPosted_ = false;
+  int dispatchDepth_ = 0;
+  std::uint64_t activity_ = 0;
+  bool pointerKnown_ = false;
+  TPoint pointer_;
 };
 
 extern TApplication* Application;

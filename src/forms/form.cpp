@@ -34,6 +34,7 @@ TForm::TForm(TObject* owner)
 TForm::TForm(TObject* owner, const TFormLayout& layout) : TForm(owner) { ApplyLayout(layout); }
 
 TForm::~TForm() {
+  Application->ForgetForm(this);
   controls_.clear();
   peer_.reset();
 }
@@ -72,9 +73,8 @@ TTimer* TForm::FindTimer(const String& name) const {
 void TForm::CreateHandle() {
   if (peer_) return;
   platform::WindowState state;
-  state.kind = controls_.empty() && borderStyle_ == TFormBorderStyle::bsNone
-                   ? platform::WindowKind::Bar
-                   : platform::WindowKind::Dialog;
+  isBar_ = controls_.empty() && borderStyle_ == TFormBorderStyle::bsNone;
+  state.kind = isBar_ ? platform::WindowKind::Bar : platform::WindowKind::Dialog;
   state.mainForm = isMainForm_;
   state.bounds = bounds_;
   state.color = color_;
@@ -87,7 +87,38 @@ void TForm::CreateHandle() {
   state.caption = caption_;
   state.font = font_;
   peer_ = Application->Platform().CreateWindowPeer(state, this);
+  shown_ = Look();
+  shown_.visible = false;
   for (const auto& c : controls_) c->CreatePeer(*peer_);
+}
+
+platform::WindowLook TForm::Look() const {
+  return {bounds_,       color_,  alphaBlend_, alphaBlendValue_, formStyle_ == TFormStyle::fsStayOnTop,
+          visible_};
+}
+
+void TForm::LookChanged() { Application->BarChanged(this); }
+
+bool TForm::TakeUpdate(platform::WindowUpdate& update) {
+  if (!peer_ || !isBar_) return false;
+  const platform::WindowLook now = Look();
+  unsigned changes = 0;
+  if (!(now.bounds == shown_.bounds)) changes |= platform::kChangeBounds;
+  if (now.color != shown_.color) changes |= platform::kChangeColor;
+  if (now.alphaBlend != shown_.alphaBlend || now.alphaBlendValue != shown_.alphaBlendValue)
+    changes |= platform::kChangeAlpha;
+  if (now.topmost != shown_.topmost) changes |= platform::kChangeTopmost;
+  if (now.visible != shown_.visible) changes |= platform::kChangeVisible;
+  shown_ = now;
+  update = {peer_.get(), now, changes};
+  return changes != 0;
+}
+
+bool TForm::PointerEntered(TPoint pos) {
+  const bool inside = peer_ != nullptr && visible_ && bounds_.Contains(pos);
+  const bool entered = inside && !pointerInside_;
+  pointerInside_ = inside;
+  return entered && OnMouseEnter != nullptr;
 }
 
 platform::WindowPeer& TForm::Handle() {
@@ -100,7 +131,9 @@ platform::FrameInsets TForm::Frame() const { return peer_ ? peer_->Frame() : pla
 void TForm::UpdateBounds(const TRect& bounds) {
   if (bounds == bounds_) return;
   bounds_ = bounds;
-  if (peer_) peer_->SetBounds(bounds_);
+  if (!peer_) return;
+  if (isBar_) LookChanged();
+  else peer_->SetBounds(bounds_);
 }
 
 void TForm::SetLeft(int value) { UpdateBounds({value, bounds_.Top, bounds_.Width, bounds_.Height}); }
@@ -131,25 +164,33 @@ void TForm::SetClientHeight(int value) {
 void TForm::SetColor(TColor value) {
   if (value == color_) return;
   color_ = value;
-  if (peer_) peer_->SetColor(value);
+  if (!peer_) return;
+  if (isBar_) LookChanged();
+  else peer_->SetColor(value);
 }
 
 void TForm::SetAlphaBlend(bool value) {
   if (value == alphaBlend_) return;
   alphaBlend_ = value;
-  if (peer_) peer_->SetAlpha(alphaBlend_, alphaBlendValue_);
+  if (!peer_) return;
+  if (isBar_) LookChanged();
+  else peer_->SetAlpha(alphaBlend_, alphaBlendValue_);
 }
 
 void TForm::SetAlphaBlendValue(std::uint8_t value) {
   if (value == alphaBlendValue_) return;
   alphaBlendValue_ = value;
-  if (peer_) peer_->SetAlpha(alphaBlend_, alphaBlendValue_);
+  if (!peer_) return;
+  if (isBar_) LookChanged();
+  else peer_->SetAlpha(alphaBlend_, alphaBlendValue_);
 }
 
 void TForm::SetFormStyle(TFormStyle value) {
   if (value == formStyle_) return;
   formStyle_ = value;
-  if (peer_) peer_->SetTopmost(value == TFormStyle::fsStayOnTop);
+  if (!peer_) return;
+  if (isBar_) LookChanged();
+  else peer_->SetTopmost(value == TFormStyle::fsStayOnTop);
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle value) {
@@ -162,12 +203,17 @@ void TForm::SetVisible(bool value) {
   if (value == visible_) return;
   visible_ = value;
   if (!value) {
-    if (peer_) peer_->SetVisible(false);
+    if (!peer_) return;
+    if (isBar_) LookChanged();
+    else peer_->SetVisible(false);
     return;
   }
   CreateHandle();
   TryFinally([this] { if (OnShow) OnShow(this); },
-             [this] { peer_->SetVisible(visible_); });
+             [this] {
+               if (isBar_) LookChanged();
+               else peer_->SetVisible(visible_);
+             });
 }
 
 void TForm::SetEnabled(bool value) {
@@ -201,15 +247,14 @@ void TForm::OnCloseRequest() {
   });
 }
 
-void TForm::OnPointerEnter() {
-  Application->Dispatch([this] { if (OnMouseEnter) OnMouseEnter(this); });
-}
-
 void TForm::OnHotKey(int id) {
   Application->Dispatch([this, id] { WMHotKey(id); });
 }
 
-void TForm::OnBoundsChanged(const platform::TRect& outer) { bounds_ = outer; }
+void TForm::OnBoundsChanged(const platform::TRect& outer) {
+  bounds_ = outer;
+  if (isBar_) shown_.bounds = outer;
+}
 
 }  // namespace forms
 

@@ -1,5 +1,7 @@
 // A top-level window. Every property holds its value and compares before it touches the
-// window: setting a property to the value it already has does nothing.
+// window: setting a property to the value it already has does nothing. A bar (a form with no
+// controls and no border) hands its look to the platform once per dispatched event, as one
+// update of its final state.
 #pragma once
 
 #include <memory>
@@ -73,6 +75,12 @@ class TForm : public TObject, private platform::WindowEvents {
   platform::WindowPeer& Handle();
   bool HandleAllocated() const { return peer_ != nullptr; }
 
+  // For the application: what of the bar's look has changed since the last update; false when
+  // nothing has.
+  bool TakeUpdate(platform::WindowUpdate& update);
+  // For the application: true when the pointer, now at pos, has just come into the window.
+  bool PointerEntered(TPoint pos);
+
   // A control or timer of the layout, by name; nullptr when there is none of that class.
   template <class T>
   T* FindControl(const String& name) const {
@@ -90,11 +98,13 @@ class TForm : public TObject, private platform::WindowEvents {
   void ApplyLayout(const TFormLayout& layout);
   void CreateHandle();
   void UpdateBounds(const TRect& bounds);
+  platform::WindowLook Look() const;
+  bool IsBar() const { return isBar_; }
+  void LookChanged();
   platform::FrameInsets Frame() const;
 
   // platform::WindowEvents
   void OnCloseRequest() override;
-  void OnPointerEnter() override;
   void OnHotKey(int id) override;
   void OnBoundsChanged(const platform::TRect& outer) override;
 
@@ -114,6 +124,9 @@ class TForm : public TObject, private platform::WindowEvents {
   std::vector<std::unique_ptr<TControl>> controls_;
   std::vector<std::pair<String, std::unique_ptr<TTimer>>> timers_;
   std::unique_ptr<platform::WindowPeer> peer_;
+  bool isBar_ = false;
+  platform::WindowLook shown_;  // a bar's look as the platform has it
+  bool pointerInside_ = false;
 };
 
 }  // namespace forms

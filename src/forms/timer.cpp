@@ -1,14 +1,19 @@
 #include "forms/timer.h"
 
+#include <algorithm>
+
 #include "forms/application.h"
 #include "forms/exceptions.h"
 
 namespace forms {
 
-TTimer::TTimer(TObject* /*owner*/)
-    : peer_(Application->Platform().CreateTimerPeer(this)) {}
+TTimer::TTimer(TObject* /*owner*/) : peer_(Application->Platform().CreateTimerPeer(this)) {
+  Application->AdoptTimer(this);
+}
 
-TTimer::~TTimer() = default;
+TTimer::~TTimer() {
+  if (Application != nullptr) Application->ForgetTimer(this);
+}
 
 void TTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
@@ -27,17 +32,49 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
   UpdateTimer();
 }
 
+void TTimer::Arm(unsigned delayMs, platform::TimerPrecision precision) {
+  if (!peer_->Arm(delayMs, precision)) {
+    state_ = State::Stopped;
+    throw EOutOfResources(kNoTimers);
+  }
+  state_ = State::Armed;
+}
+
 void TTimer::UpdateTimer() {
   peer_->Stop();
-  if (enabled_ && interval_ != 0 && onTimer_) {
-    if (!peer_->Start(interval_)) throw EOutOfResources(kNoTimers);
-  }
+  state_ = State::Stopped;
+  if (!Active()) return;
+  ++starts_;
+  Arm(interval_, platform::TimerPrecision::High);
+}
+
+void TTimer::Wake() {
+  if (state_ != State::Idle) return;
+  if (peer_->Arm(0, platform::TimerPrecision::High)) state_ = State::Armed;
 }
 
 void TTimer::OnTimer() {
-  Application->Dispatch([this] {
+  state_ = State::Stopped;  // the shot is spent
+  const std::uint64_t before = Application->ActivityStamp();
+  const auto startsBefore = starts_;
+  Application->DispatchTimer([this] {
     if (onTimer_) onTimer_(this);
   });
+  if (!Active()) return;
+  const bool quiet = Application->ActivityStamp() == before;
+  const unsigned safety = Application->Platform().SafetyPeriodMs();
+  if (quiet && interval_ < safety) {
+    // Nothing this tick could see has changed: wait for a change, or for the safety period.
+    // A timer that cannot be armed so keeps its interval.
+    if (peer_->Arm(safety, platform::TimerPrecision::Normal)) {
+      state_ = State::Idle;
+      return;
+    }
+  }
+  if (state_ == State::Stopped && starts_ == startsBefore) {
+    // The handler did not restart the timer: the period goes on.
+    Application->DispatchTimer([this] { Arm(interval_, platform::TimerPrecision::High); });
+  }
 }
 
 }  // namespace forms

@@ -1,4 +1,11 @@
 // A periodic timer that fires OnTimer on the GUI thread.
+//
+// While a tick changes nothing, the timer idles: a tick that put no change on screen, saw no
+// new pointer position and during which no input was dispatched is followed by the next one
+// only when something could change its result (pointer motion, any dispatched input, a display
+// change: the application wakes the timer and the tick runs at once) or after the platform's
+// safety period, which catches motion nobody reports. While anything changes, the ticks come
+// one interval apart.
 #pragma once
 
 #include <memory>
@@ -22,13 +29,23 @@ class TTimer : public TObject, private platform::TimerEvents {
   const TNotifyEvent& OnTimer() const { return onTimer_; }
   void SetOnTimer(TNotifyEvent handler);
 
+  // True while the timer waits for something to change rather than for its interval.
+  bool Idle() const { return state_ == State::Idle; }
+  // Something may have changed: an idle timer ticks at once.
+  void Wake();
+
  private:
+  enum class State { Stopped, Armed, Idle };
+  bool Active() const { return enabled_ && interval_ != 0 && onTimer_ != nullptr; }
   void UpdateTimer();
+  void Arm(unsigned delayMs, platform::TimerPrecision precision);
   void OnTimer() override;
 
   bool enabled_ = true;
   unsigned interval_ = 1000;
   TNotifyEvent onTimer_;
+  State state_ = State::Stopped;
+  unsigned long long starts_ = 0;  // every switch-on, failed or not
   std::unique_ptr<platform::TimerPeer> peer_;
 };
 

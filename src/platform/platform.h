@@ -43,12 +43,40 @@ struct WindowState {
   base::TFontSpec font;
 };
 
+// What a bar shows. Bars get these from the class library in batches (Platform::UpdateWindows),
+// once per dispatched event, never one property at a time.
+struct WindowLook {
+  TRect bounds;  // outer bounds in screen pixels; width or height <= 0 shows nothing
+  TColor color = base::clBtnFace;
+  bool alphaBlend = false;
+  std::uint8_t alphaBlendValue = 255;
+  bool topmost = false;
+  bool visible = false;
+  bool operator==(const WindowLook&) const = default;
+};
+
+// Which parts of a WindowLook an update changes.
+enum WindowChange : unsigned {
+  kChangeBounds = 1u << 0,
+  kChangeColor = 1u << 1,
+  kChangeAlpha = 1u << 2,
+  kChangeTopmost = 1u << 3,
+  kChangeVisible = 1u << 4,
+};
+
+class WindowPeer;
+
+struct WindowUpdate {
+  WindowPeer* window = nullptr;
+  WindowLook look;       // the whole final state
+  unsigned changes = 0;  // WindowChange bits: what differs from the last update
+};
+
 // Events a window reports to the class library.
 class WindowEvents {
  public:
   virtual ~WindowEvents() = default;
   virtual void OnCloseRequest() = 0;  // the user asked to close the window (close box, Alt+F4)
-  virtual void OnPointerEnter() = 0;  // the pointer moved into the window's area
   virtual void OnHotKey(int id) = 0;  // a registered system-wide hotkey was pressed
   virtual void OnBoundsChanged(const TRect& outer) = 0;  // moved or resized by the system/user
 };
@@ -125,13 +153,32 @@ class TimerEvents {
   virtual void OnTimer() = 0;
 };
 
+// High: millisecond delays (the bar timer's 2 ms). Normal: the system's usual timer
+// resolution, which keeps the machine in its low-power state between shots.
+enum class TimerPrecision { High, Normal };
+
 class TimerPeer {
  public:
   virtual ~TimerPeer() = default;
-  // Starts (or restarts) a periodic timer; the first tick comes one interval from now.
+  // Arms one shot: OnTimer comes once, delayMs from now (0: as soon as the event loop runs),
+  // also while a modal loop of the system runs. Arming again replaces the pending shot.
   // False when the system has no timer left.
-  virtual bool Start(unsigned intervalMs) = 0;
+  virtual bool Arm(unsigned delayMs, TimerPrecision precision) = 0;
   virtual void Stop() = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// What the event loop tells the class library besides window and timer events
+
+class LoopEvents {
+ public:
+  virtual ~LoopEvents() = default;
+  // The pointer moved (device motion). The position itself is read with CursorPos.
+  virtual void OnPointerMotion() = 0;
+  // Monitors were added, removed or resized.
+  virtual void OnDisplayChanged() = 0;
+  // Any other input or window message was dispatched.
+  virtual void OnInput() = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -176,6 +223,15 @@ class Platform {
   virtual std::unique_ptr<WindowPeer> CreateWindowPeer(const WindowState& state,
                                                    WindowEvents* events) = 0;
   virtual std::unique_ptr<TimerPeer> CreateTimerPeer(TimerEvents* events) = 0;
+  // Puts the final state of several bars on screen together. Every window named is a bar
+  // (WindowKind::Bar); only the parts named in each update's changes need to reach it.
+  virtual void UpdateWindows(const std::vector<WindowUpdate>& updates) = 0;
+
+  // Where the loop reports motion, display changes and other input (nullptr: nobody).
+  virtual void SetLoopEvents(LoopEvents* events) = 0;
+  // Pointer motion the system does not report (a warp, or any motion where device input
+  // stays silent) is seen by a program that looks at the pointer at least this often.
+  virtual unsigned SafetyPeriodMs() = 0;
 
   // Pointer and screen metrics, in screen pixels.
   virtual bool CursorPos(TPoint& pos) = 0;

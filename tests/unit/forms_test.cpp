@@ -21,7 +21,7 @@ TEST_F(ProgramTest, PropertySetToItsValueDoesNotReachTheWindow) {
   EXPECT_EQ(np->windowOperations, ops);
   form->SetWidth(-3);  // passed on unchanged
   form->SetAlphaBlendValue(9);
-  EXPECT_EQ(np->windowOperations, ops + 2);
+  EXPECT_EQ(np->windowOperations, ops + 2);  // a bar outside any event: each change at once
   EXPECT_EQ(Peer(form).State().bounds.Width, -3);
 }
 
@@ -42,12 +42,12 @@ TEST_F(ProgramTest, RunShowsAHiddenMainFormFirst) {
 TEST_F(ProgramTest, ErrorInAHandlerIsShownAndSkipsTheRestOfIt) {
   auto* form = new TForm(nullptr);
   bool after = false;
-  form->OnMouseEnter = [&](forms::TObject*) {
+  form->OnCloseQuery = [&](forms::TObject*, bool&) {
     throw forms::ERegistryException(u"Fehler beim Setzen der Daten für 'X'");
     after = true;
   };
   form->Show();
-  Peer(form).Events().OnPointerEnter();
+  Peer(form).PressCloseBox();
   EXPECT_FALSE(after);
   EXPECT_EQ(np->messages, std::vector<platform::String>{u"Fehler beim Setzen der Daten für 'X'"});
 }

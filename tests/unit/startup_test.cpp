@@ -40,10 +40,10 @@ TEST_F(ProgramTest, StartUpShowsSettingsAppliesAndStoresBeforeTheLoop) {
   ASSERT_GE(settingsShown, 0);
   ASSERT_GE(mainShown, 0);
   // Apply (which shows FormM and registers the hotkey) runs inside the settings window's show;
-  // its window appears once that handler is done.
-  EXPECT_LT(mainShown, hotkey);
+  // that window appears once the handler is done, the bars once the creation handler is.
   EXPECT_LT(hotkey, settingsShown);
-  EXPECT_LT(settingsShown, run);
+  EXPECT_LT(settingsShown, mainShown);
+  EXPECT_LT(mainShown, run);
   EXPECT_TRUE(np->messages.empty());
 }
 

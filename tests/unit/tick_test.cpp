@@ -121,8 +121,9 @@ TEST_F(TickTest, PointerAtRestReachesThePlatformOnlyToReadThePointer) {
 
   np->cursor = {501, 400};
   Tick();
-  // Only the horizontal positions change: the top, bottom and right bars move, the left bar grows.
-  EXPECT_EQ(np->windowOperations, ops + 5);
+  // Only the horizontal positions change: the top, bottom and right bars move, the left bar
+  // grows; each changed bar is one update, all in one batch.
+  EXPECT_EQ(np->windowOperations, ops + 4);
 }
 
 TEST_F(TickTest, TickRunsWhileBarsAreHiddenSoTheyComeBackAtThePointer) {
@@ -155,10 +156,18 @@ TEST_F(TickTest, TimerIsOffDuringTheTickAndOnAgainAfterAnError) {
 }
 
 TEST_F(TickTest, MouseEnteringTheTopBarRunsATickAtOnce) {
+  // A negative gap makes the top bar reach below the pointer.
   StartAt(500, 400);
-  np->cursor = {800, 200};
-  Peer(FormM).Events().OnPointerEnter();
-  EXPECT_EQ(Bars().left, (forms::TRect{0, 160, 700, 80}));
+  Type(u"edtAbstand", u"-50");
+  Apply();
+  long reads = np->cursorReads;
+  Tick();
+  EXPECT_EQ(np->cursorReads, reads + 2);  // the timer's tick, then the one the entry runs
+  EXPECT_EQ(Bars().top, (forms::TRect{460, 0, 80, 450}));
+  reads = np->cursorReads;
+  np->cursor = {520, 410};  // still inside: no new entry
+  Tick();
+  EXPECT_EQ(np->cursorReads, reads + 1);
   EXPECT_TRUE(FormM->Timer1->Enabled());
 }
 
@@ -168,4 +177,125 @@ TEST_F(TickTest, NoTimerLeftIsReportedAndTheBarsStopFollowing) {
   Tick();
   ASSERT_EQ(np->messages.size(), 1u);
   EXPECT_EQ(np->messages[0], u"Nicht genügend Timer verfügbar");
+}
+
+// --- when ticks come ------------------------------------------------------------------------
+
+class IdleTickTest : public TickTest {
+ protected:
+  nullplatform::NullTimer& Timer() { return *np->timers.front(); }
+  // Ticks until one changes nothing; the timer then waits for a change.
+  void Settle() {
+    for (int i = 0; i < 5 && !FormM->Timer1->Idle(); ++i) Tick();
+    ASSERT_TRUE(FormM->Timer1->Idle());
+  }
+  bool WaitsForTheSafetyPeriod() {
+    return Timer().Running() && Timer().Delay() == np->safetyPeriodMs &&
+           Timer().Precision() == platform::TimerPrecision::Normal;
+  }
+  bool TicksEveryInterval() {
+    return Timer().Running() && Timer().Delay() == 2 &&
+           Timer().Precision() == platform::TimerPrecision::High;
+  }
+};
+
+TEST_F(IdleTickTest, AQuietTickWaitsForAChangeAndAMovingOneKeepsTheInterval) {
+  StartAt(500, 400);
+  Settle();
+  EXPECT_TRUE(WaitsForTheSafetyPeriod());
+  Tick();  // the safety period ends with nothing changed: still waiting
+  EXPECT_TRUE(WaitsForTheSafetyPeriod());
+  np->cursor = {510, 420};
+  Tick();
+  EXPECT_TRUE(TicksEveryInterval());
+  Tick();  // same place: nothing left to do
+  EXPECT_TRUE(WaitsForTheSafetyPeriod());
+}
+
+struct WakeCase {
+  const char* name;
+  std::function<void(nullplatform::NullPlatform&)> event;
+};
+
+inline void PrintTo(const WakeCase& c, std::ostream* os) { *os << c.name; }
+
+class WakeTest : public IdleTickTest, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(WakeTest, RunsTheNextTickAtOnce) {
+  StartAt(500, 400);
+  Settle();
+  GetParam().event(*np);
+  EXPECT_TRUE(Timer().Running());
+  EXPECT_EQ(Timer().Delay(), 0u);
+  EXPECT_EQ(Timer().Precision(), platform::TimerPrecision::High);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, WakeTest,
+    ::testing::Values(
+        WakeCase{"pointer motion", [](auto& p) { p.MovePointer({600, 500}); }},
+        WakeCase{"apply", [](auto& p) { p.FindControl(u"Button1")->Click(); }},
+        WakeCase{"display change", [](auto& p) { p.ChangeDisplay(1280, 1024, 1280); }},
+        WakeCase{"hotkey", [](auto& p) { ASSERT_TRUE(p.PressHotKey(2, 0x51)); }},
+        WakeCase{"other input", [](auto& p) { p.Input(); }}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& c : name) c = c == ' ' ? '_' : c;
+      return name;
+    });
+
+TEST_F(IdleTickTest, MotionAfterAQuietSpellShowsAtTheNextTick) {
+  StartAt(500, 400);
+  Settle();
+  np->MovePointer({600, 500});
+  Tick();
+  EXPECT_EQ(Bars().top, (forms::TRect{560, 0, 80, 400}));
+  EXPECT_TRUE(TicksEveryInterval());
+}
+
+TEST_F(IdleTickTest, TheSafetyPeriodCatchesAMoveNobodyReported) {
+  StartAt(500, 400);
+  Settle();
+  np->cursor = {700, 300};  // a warp: no motion reported
+  ASSERT_TRUE(WaitsForTheSafetyPeriod());
+  Tick();
+  EXPECT_EQ(Bars().left, (forms::TRect{0, 260, 600, 80}));
+  EXPECT_TRUE(TicksEveryInterval());
+}
+
+TEST_F(IdleTickTest, HiddenBarsFollowThePointerAndIdleAtRest) {
+  StartAt(500, 400);
+  ASSERT_TRUE(np->PressHotKey(2, 0x51));
+  Settle();
+  np->MovePointer({700, 600});
+  Tick();
+  EXPECT_TRUE(TicksEveryInterval());
+  EXPECT_EQ(Bars().bottom, (forms::TRect{660, 700, 80, 380}));
+  Settle();
+  const long ops = np->windowOperations;
+  Tick();
+  EXPECT_EQ(np->windowOperations, ops);
+  EXPECT_FALSE(Peer(FormM).State().visible);
+}
+
+TEST_F(IdleTickTest, EachMovingTickSendsOneBatchWithOneUpdatePerBar) {
+  StartAt(500, 400);
+  const long batches = np->windowBatches;
+  const long ops = np->windowOperations;
+  np->cursor = {520, 430};
+  Tick();
+  EXPECT_EQ(np->windowBatches, batches + 1);
+  EXPECT_EQ(np->windowOperations, ops + 4);
+}
+
+TEST_F(IdleTickTest, APointerThatCannotBeReadLeavesTheCrossWhereItWas) {
+  StartAt(500, 400);
+  np->cursorReadable = false;  // e.g. the session is locked
+  np->cursor = {0, 0};
+  Tick();
+  EXPECT_EQ(Bars().top, (forms::TRect{460, 0, 80, 300}));
+  np->cursorReadable = true;
+  np->cursor = {600, 400};
+  Tick();
+  EXPECT_EQ(Bars().top, (forms::TRect{560, 0, 80, 300}));
 }

@@ -76,6 +76,20 @@ void NullWindow::SetCaption(const String& caption) {
 }
 void NullWindow::BringToFront() { CountOperation(); }
 
+void NullWindow::Show(const platform::WindowLook& look) {
+  CountOperation();
+  if (look.visible != state_.visible) {
+    visibleHistory_.push_back(look.visible);
+    owner_.log.push_back((look.visible ? "show " : "hide ") + base::StringToUtf8(state_.caption));
+  }
+  state_.bounds = look.bounds;
+  state_.color = look.color;
+  state_.alphaBlend = look.alphaBlend;
+  state_.alphaBlendValue = look.alphaBlendValue;
+  state_.topmost = look.topmost;
+  state_.visible = look.visible;
+}
+
 platform::FrameInsets NullWindow::Frame() const {
   return state_.kind == platform::WindowKind::Dialog ? owner_.dialogFrame : platform::FrameInsets{};
 }
@@ -99,10 +113,11 @@ NullTimer::~NullTimer() {
   t.erase(std::remove(t.begin(), t.end(), this), t.end());
 }
 
-bool NullTimer::Start(unsigned intervalMs) {
+bool NullTimer::Arm(unsigned delayMs, platform::TimerPrecision precision) {
   if (owner_.timersExhausted) return false;
   running_ = true;
-  interval_ = intervalMs;
+  delay_ = delayMs;
+  precision_ = precision;
   return true;
 }
 
@@ -120,11 +135,33 @@ std::unique_ptr<platform::TimerPeer> NullPlatform::CreateTimerPeer(platform::Tim
   return std::make_unique<NullTimer>(*this, events);
 }
 
+void NullPlatform::UpdateWindows(const std::vector<platform::WindowUpdate>& updates) {
+  ++windowBatches;
+  for (const auto& update : updates) static_cast<NullWindow*>(update.window)->Show(update.look);
+}
+
 bool NullPlatform::CursorPos(platform::TPoint& pos) {
   ++cursorReads;
   if (onCursorRead) onCursorRead();
+  if (!cursorReadable) return false;
   pos = cursor;
   return true;
+}
+
+void NullPlatform::MovePointer(platform::TPoint pos) {
+  cursor = pos;
+  if (loopEvents_) loopEvents_->OnPointerMotion();
+}
+
+void NullPlatform::ChangeDisplay(int width, int height, int desktop) {
+  screenWidth = width;
+  screenHeight = height;
+  desktopWidth = desktop;
+  if (loopEvents_) loopEvents_->OnDisplayChanged();
+}
+
+void NullPlatform::Input() {
+  if (loopEvents_) loopEvents_->OnInput();
 }
 
 std::uint16_t NullPlatform::AddGlobalAtom(const String& name) {

@@ -63,6 +63,8 @@ class NullWindow final : public platform::WindowPeer {
   const std::vector<bool>& VisibleHistory() const { return visibleHistory_; }
   // What a user does: the close box.
   void PressCloseBox() { events_->OnCloseRequest(); }
+  // A batch of the class library put this look on screen.
+  void Show(const platform::WindowLook& look);
 
   void SetBounds(const platform::TRect& outer) override;
   void SetColor(platform::TColor color) override;
@@ -92,18 +94,25 @@ class NullTimer final : public platform::TimerPeer {
   NullTimer(NullPlatform& owner, platform::TimerEvents* events);
   ~NullTimer() override;
 
+  // Armed: a shot is pending, Delay() from when it was armed.
   bool Running() const { return running_; }
-  unsigned Interval() const { return interval_; }
-  void Fire() { events_->OnTimer(); }
+  unsigned Delay() const { return delay_; }
+  platform::TimerPrecision Precision() const { return precision_; }
+  // The pending shot comes now.
+  void Fire() {
+    running_ = false;
+    events_->OnTimer();
+  }
 
-  bool Start(unsigned intervalMs) override;
+  bool Arm(unsigned delayMs, platform::TimerPrecision precision) override;
   void Stop() override { running_ = false; }
 
  private:
   NullPlatform& owner_;
   platform::TimerEvents* events_;
   bool running_ = false;
-  unsigned interval_ = 0;
+  unsigned delay_ = 0;
+  platform::TimerPrecision precision_ = platform::TimerPrecision::High;
 };
 
 struct HotKeyRegistration {
@@ -125,7 +134,9 @@ class NullPlatform final : public platform::Platform {
   int desktopWidth = 1920;
   int dpi = 96;
   platform::FrameInsets dialogFrame{8, 31, 8, 8};
-  bool timersExhausted = false;  // Start() fails, as when the system has no timer left
+  bool timersExhausted = false;  // Arm() fails, as when the system has no timer left
+  bool cursorReadable = true;    // false: CursorPos fails, as on a locked desktop
+  unsigned safetyPeriodMs = 30;
   NullRegistry registry;
   platform::RegistryHive* hive = nullptr;  // another hive to use instead, e.g. a real file
   std::set<std::pair<unsigned, unsigned>> heldByOtherPrograms;  // (modifiers, key)
@@ -134,7 +145,8 @@ class NullPlatform final : public platform::Platform {
   std::function<void()> onCursorRead;  // runs at every pointer read; may raise a platform error
 
   // --- what reached the platform ------------------------------------------------------------
-  long windowOperations = 0;  // every window change, including creation
+  long windowOperations = 0;  // every window change, including creation (a batch: one per bar)
+  long windowBatches = 0;     // UpdateWindows calls
   long cursorReads = 0;
   long atomCalls = 0;
   std::vector<String> messages;          // message boxes, in order
@@ -149,6 +161,11 @@ class NullPlatform final : public platform::Platform {
   NullControl* FindControl(const String& name) const;
   // Fires every running timer once, as one pass of the event loop would.
   void FireTimers();
+  // The loop's reports: the pointer moves to pos as device motion, the display changes, any
+  // other input is dispatched.
+  void MovePointer(platform::TPoint pos);
+  void ChangeDisplay(int width, int height, int desktop);
+  void Input();
   // Presses a key combination; true when a registered hotkey took it.
   bool PressHotKey(unsigned modifiers, unsigned key);
 
@@ -156,6 +173,9 @@ class NullPlatform final : public platform::Platform {
   std::unique_ptr<platform::WindowPeer> CreateWindowPeer(const platform::WindowState& state,
                                                          platform::WindowEvents* events) override;
   std::unique_ptr<platform::TimerPeer> CreateTimerPeer(platform::TimerEvents* events) override;
+  void UpdateWindows(const std::vector<platform::WindowUpdate>& updates) override;
+  void SetLoopEvents(platform::LoopEvents* events) override { loopEvents_ = events; }
+  unsigned SafetyPeriodMs() override { return safetyPeriodMs; }
   bool CursorPos(platform::TPoint& pos) override;
   int ScreenWidth() override { return screenWidth; }
   int ScreenHeight() override { return screenHeight; }
@@ -174,6 +194,7 @@ class NullPlatform final : public platform::Platform {
  private:
   friend class NullWindow;
   base::AtomTable atoms_;
+  platform::LoopEvents* loopEvents_ = nullptr;
   std::vector<NullControl*> controls_;
 };
 

@@ -9,7 +9,6 @@
 
 #include "base/keys.h"
 #include "platform/x11/virtual_keys.h"
-#include "platform/x11/window_base.h"
 #include "platform/x11/xcb_context.h"
 
 namespace x11 {
@@ -68,7 +67,7 @@ std::vector<std::uint16_t> HotkeyGrabber::Variants(std::uint16_t mods) {
   return v;
 }
 
-bool HotkeyGrabber::Register(WindowBase& window, int id, unsigned modifiers, unsigned key) {
+bool HotkeyGrabber::Register(qt::WindowBase& window, int id, unsigned modifiers, unsigned key) {
   Unregister(window, id);
   const std::uint32_t keysym = KeysymForVirtualKey(key);
   if (keysym == 0) return false;
@@ -107,7 +106,7 @@ void HotkeyGrabber::Ungrab(const Grab& grab) {
       xcb_ungrab_key(ctx_.Connection(), code, ctx_.Root(), mods);
 }
 
-bool HotkeyGrabber::Unregister(WindowBase& window, int id) {
+bool HotkeyGrabber::Unregister(qt::WindowBase& window, int id) {
   auto it = std::find_if(grabs_.begin(), grabs_.end(),
                          [&](const Grab& g) { return g.window == &window && g.id == id; });
   if (it == grabs_.end()) return false;
@@ -116,7 +115,7 @@ bool HotkeyGrabber::Unregister(WindowBase& window, int id) {
   return true;
 }
 
-void HotkeyGrabber::Forget(WindowBase& window) {
+void HotkeyGrabber::Forget(qt::WindowBase& window) {
   for (const Grab& grab : grabs_)
     if (grab.window == &window) Ungrab(grab);
   std::erase_if(grabs_, [&](const Grab& g) { return g.window == &window; });
@@ -140,7 +139,7 @@ bool HotkeyGrabber::OnEvent(const xcb_generic_event_t* event) {
     if (grab.mods != mods) continue;
     if (std::find(grab.keycodes.begin(), grab.keycodes.end(), key->detail) == grab.keycodes.end())
       continue;
-    WindowBase* window = grab.window;
+    qt::WindowBase* window = grab.window;
     const int id = grab.id;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdlib>
 
-#include "platform/x11/tcolor.h"
+#include "platform/qt/tcolor.h"
 
 namespace x11 {
 
@@ -62,7 +62,7 @@ xcb_atom_t XcbContext::Atom(const std::string& name) {
 }
 
 std::uint32_t XcbContext::Pixel(base::TColor color) const {
-  const Rgb rgb = ToRgb(color);
+  const qt::Rgb rgb = qt::ToRgb(color);
   return Scale(rgb.r, redMask_) | Scale(rgb.g, greenMask_) | Scale(rgb.b, blueMask_);
 }
 

@@ -7,7 +7,7 @@
 
 #include "base/types.h"
 
-namespace x11 {
+namespace qt {
 
 class SwatchPicker : public QWidget {
  public:
@@ -43,4 +43,4 @@ class SwatchPicker : public QWidget {
   int current_ = 0;  // the cell the keyboard is on
 };
 
-}  // namespace x11
+}  // namespace qt

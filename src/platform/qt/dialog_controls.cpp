@@ -1,4 +1,4 @@
-#include "platform/x11/dialog_controls.h"
+#include "platform/qt/dialog_controls.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "platform/x11/qt_text.h"
-#include "platform/x11/swatch_picker.h"
-#include "platform/x11/window_base.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/swatch_picker.h"
+#include "platform/qt/window_base.h"
 
-namespace x11 {
+namespace qt {
 
 namespace {
 
@@ -160,4 +160,4 @@ CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlInfo&
   return made;
 }
 
-}  // namespace x11
+}  // namespace qt

@@ -1,4 +1,4 @@
-#include "platform/x11/swatch_picker.h"
+#include "platform/qt/swatch_picker.h"
 
 #include <QColorDialog>
 #include <QKeyEvent>
@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <array>
 
-#include "platform/x11/tcolor.h"
+#include "platform/qt/tcolor.h"
 
-namespace x11 {
+namespace qt {
 
 namespace {
 
@@ -205,4 +205,4 @@ void SwatchPicker::focusOutEvent(QFocusEvent* event) {
   update();
 }
 
-}  // namespace x11
+}  // namespace qt

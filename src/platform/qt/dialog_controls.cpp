@@ -19,40 +19,19 @@ using platform::String;
 using platform::TColor;
 
 // Each peer holds a guarded pointer: the widget belongs to its window.
-class LabelPeer : public InertControl {
+
+// A label, edit box or button: its text is the widget's text property.
+template <class Widget>
+class TextPeer : public InertControl {
  public:
-  explicit LabelPeer(QLabel* w) : w_(w) {}
+  explicit TextPeer(Widget* w) : w_(w) {}
   void SetText(const String& text) override {
     if (w_) w_->setText(ToQString(text));
   }
   String Text() const override { return w_ ? FromQString(w_->text()) : String(); }
 
  private:
-  QPointer<QLabel> w_;
-};
-
-class EditPeer : public InertControl {
- public:
-  explicit EditPeer(QLineEdit* w) : w_(w) {}
-  void SetText(const String& text) override {
-    if (w_) w_->setText(ToQString(text));
-  }
-  String Text() const override { return w_ ? FromQString(w_->text()) : String(); }
-
- private:
-  QPointer<QLineEdit> w_;
-};
-
-class ButtonPeer : public InertControl {
- public:
-  explicit ButtonPeer(QPushButton* w) : w_(w) {}
-  void SetText(const String& text) override {
-    if (w_) w_->setText(ToQString(text));
-  }
-  String Text() const override { return w_ ? FromQString(w_->text()) : String(); }
-
- private:
-  QPointer<QPushButton> w_;
+  QPointer<Widget> w_;
 };
 
 class TrackBarPeer : public InertControl {
@@ -117,12 +96,12 @@ CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlInfo&
       auto* w = new QLabel(text, parent);
       w->setAlignment(ToQt(info.alignment));
       w->setFocusPolicy(Qt::NoFocus);
-      made = {std::make_unique<LabelPeer>(w), w};
+      made = {std::make_unique<TextPeer<QLabel>>(w), w};
       break;
     }
     case platform::ControlKind::Edit: {
       auto* w = new QLineEdit(text, parent);
-      made = {std::make_unique<EditPeer>(w), w};
+      made = {std::make_unique<TextPeer<QLineEdit>>(w), w};
       break;
     }
     case platform::ControlKind::Button: {
@@ -130,7 +109,7 @@ CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlInfo&
       QObject::connect(w, &QPushButton::clicked, [events] {
         if (events) events->OnClick();
       });
-      made = {std::make_unique<ButtonPeer>(w), w};
+      made = {std::make_unique<TextPeer<QPushButton>>(w), w};
       break;
     }
     case platform::ControlKind::TrackBar: {
@@ -144,7 +123,7 @@ CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlInfo&
       break;
     }
     case platform::ControlKind::ColorPicker: {
-      auto* w = new SwatchPicker(parent);
+      auto* w = new SwatchPicker(parent, info.flatColor);
       w->SetSelectedColor(info.selectedColor);
       made = {std::make_unique<ColorPickerPeer>(w), w};
       break;

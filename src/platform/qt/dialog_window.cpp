@@ -10,8 +10,8 @@
 
 #include "platform/qt/dialog_controls.h"
 #include "platform/qt/display_backend.h"
+#include "platform/qt/qt_color.h"
 #include "platform/qt/qt_text.h"
-#include "platform/qt/tcolor.h"
 
 namespace qt {
 
@@ -112,9 +112,8 @@ void DialogWindow::SetColor(platform::TColor color) {
     widget_->setPalette(QPalette());  // the desktop's own dialog colour
     return;
   }
-  const Rgb rgb = ToRgb(color);
   QPalette palette = widget_->palette();
-  palette.setColor(QPalette::Window, QColor(rgb.r, rgb.g, rgb.b));
+  palette.setColor(QPalette::Window, ToQColor(color));
   widget_->setPalette(palette);
 }
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <array>
 
-#include "platform/qt/tcolor.h"
+#include "platform/qt/qt_color.h"
 
 namespace qt {
 
@@ -26,16 +26,10 @@ base::TColor SwatchColor(int i) {
                   static_cast<std::uint8_t>(rgb)});
 }
 
-QColor ToQColor(base::TColor color) {
-  const Rgb rgb = ToRgb(color);
-  return QColor(rgb.r, rgb.g, rgb.b);
-}
-
-const QColor kFlatBorder = ToQColor(11775403);  // the layout's FlatColor
-
 }  // namespace
 
-SwatchPicker::SwatchPicker(QWidget* parent) : QWidget(parent) {
+SwatchPicker::SwatchPicker(QWidget* parent, base::TColor frameColor)
+    : QWidget(parent), frame_(ToQColor(frameColor)) {
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(QStringLiteral("Farbe"));
   SetSelectedColor(base::clLime);
@@ -84,7 +78,7 @@ int SwatchPicker::CellAt(QPoint pos) const {
 void SwatchPicker::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().button());
-  p.setPen(kFlatBorder);
+  p.setPen(frame_);
   p.drawRect(rect().adjusted(0, 0, -1, -1));
   const int selectedCell = SwatchOf(selected_) >= 0 ? SwatchOf(selected_) : kCustomCell;
   for (int cell = 0; cell <= kMoreCell; ++cell) {
@@ -93,7 +87,7 @@ void SwatchPicker::paintEvent(QPaintEvent*) {
       p.setPen(palette().color(QPalette::ButtonText));
       p.drawText(r, Qt::AlignCenter, QStringLiteral("Andere …"));
     } else if (cell == kCustomCell && !hasCustom_) {
-      p.setPen(QPen(kFlatBorder, 1, Qt::DotLine));
+      p.setPen(QPen(frame_, 1, Qt::DotLine));
       p.drawRect(r.adjusted(2, 2, -3, -3));
     } else {
       const base::TColor color = cell == kCustomCell ? custom_ : SwatchColor(cell);
@@ -130,9 +124,7 @@ void SwatchPicker::Activate(int cell) {
 void SwatchPicker::OpenDialog() {
   const QColor chosen = QColorDialog::getColor(ToQColor(selected_), this, QStringLiteral("Farbe"));
   if (!chosen.isValid()) return;
-  custom_ = FromRgb({static_cast<std::uint8_t>(chosen.red()),
-                     static_cast<std::uint8_t>(chosen.green()),
-                     static_cast<std::uint8_t>(chosen.blue())});
+  custom_ = FromQColor(chosen);
   hasCustom_ = true;
   SetSelectedColor(custom_);
 }

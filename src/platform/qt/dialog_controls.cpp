@@ -63,12 +63,9 @@ class ColorPickerPeer : public InertControl {
 
 Qt::Alignment ToQt(base::TAlignment a) {
   switch (a) {
-    case base::TAlignment::taRightJustify:
-      return Qt::AlignRight | Qt::AlignTop;
-    case base::TAlignment::taCenter:
-      return Qt::AlignHCenter | Qt::AlignTop;
-    default:
-      return Qt::AlignLeft | Qt::AlignTop;
+    case base::TAlignment::taRightJustify: return Qt::AlignRight | Qt::AlignTop;
+    case base::TAlignment::taCenter: return Qt::AlignHCenter | Qt::AlignTop;
+    default: return Qt::AlignLeft | Qt::AlignTop;
   }
 }
 

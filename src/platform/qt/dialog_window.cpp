@@ -98,10 +98,9 @@ void DialogWindow::ReportBounds() {
   if (applying_ || !widget_->isVisible() || !Events()) return;
   const double r = Ratio();
   const QRect g = widget_->frameGeometry();
-  const platform::TRect now{static_cast<int>(std::lround(g.x() * r)),
-                            static_cast<int>(std::lround(g.y() * r)),
-                            static_cast<int>(std::lround(g.width() * r)),
-                            static_cast<int>(std::lround(g.height() * r))};
+  const platform::TRect now{
+      static_cast<int>(std::lround(g.x() * r)), static_cast<int>(std::lround(g.y() * r)),
+      static_cast<int>(std::lround(g.width() * r)), static_cast<int>(std::lround(g.height() * r))};
   if (now == bounds_) return;
   bounds_ = now;
   Events()->OnBoundsChanged(now);

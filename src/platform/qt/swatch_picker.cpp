@@ -151,39 +151,23 @@ void SwatchPicker::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Left:
       next = current_ == kMoreCell ? kCustomCell : (current_ > 0 ? current_ - 1 : current_);
       break;
-    case Qt::Key_Right:
-      next = current_ < kMoreCell ? current_ + 1 : current_;
-      break;
-    case Qt::Key_Up:
-      next = row > 0 ? cellOf(row - 1, col) : current_;
-      break;
-    case Qt::Key_Down:
-      next = row < kSwatchRows ? cellOf(row + 1, col) : current_;
-      break;
-    case Qt::Key_Home:
-      next = 0;
-      break;
-    case Qt::Key_End:
-      next = kCustomCell;
-      break;
+    case Qt::Key_Right: next = current_ < kMoreCell ? current_ + 1 : current_; break;
+    case Qt::Key_Up: next = row > 0 ? cellOf(row - 1, col) : current_; break;
+    case Qt::Key_Down: next = row < kSwatchRows ? cellOf(row + 1, col) : current_; break;
+    case Qt::Key_Home: next = 0; break;
+    case Qt::Key_End: next = kCustomCell; break;
     case Qt::Key_Space:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      Activate(current_);
-      return;
-    default:
-      QWidget::keyPressEvent(event);
-      return;
+    case Qt::Key_Enter: Activate(current_); return;
+    default: QWidget::keyPressEvent(event); return;
   }
   if (next == kCustomCell && !hasCustom_) next = event->key() == Qt::Key_End ? kSwatches - 1 : next;
-  if (next == kMoreCell) {
-    current_ = next;  // the dialog opens only on Space/Enter
-    update();
-  } else if (next != kCustomCell || hasCustom_) {
-    Activate(next);
-  } else {
+  // The dialog opens only on Space/Enter, and an empty extra cell holds no colour to select.
+  if (next == kMoreCell || (next == kCustomCell && !hasCustom_)) {
     current_ = next;
     update();
+  } else {
+    Activate(next);
   }
 }
 

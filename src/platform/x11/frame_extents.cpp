@@ -8,8 +8,8 @@ namespace x11 {
 
 std::optional<platform::FrameInsets> ReadFrameExtents(XcbContext& ctx, xcb_window_t window) {
   xcb_connection_t* c = ctx.Connection();
-  auto cookie = xcb_get_property(c, 0, window, ctx.Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL,
-                                 0, 4);
+  auto cookie =
+      xcb_get_property(c, 0, window, ctx.Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4);
   auto* reply = xcb_get_property_reply(c, cookie, nullptr);
   std::optional<platform::FrameInsets> result;
   if (reply && xcb_get_property_value_length(reply) == 16) {

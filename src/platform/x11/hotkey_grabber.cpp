@@ -82,8 +82,8 @@ bool HotkeyGrabber::Register(qt::WindowBase& window, int id, unsigned modifiers,
   std::vector<xcb_void_cookie_t> cookies;
   for (xcb_keycode_t code : grab.keycodes)
     for (std::uint16_t mods : Variants(grab.mods))
-      cookies.push_back(xcb_grab_key_checked(c, 1, ctx_.Root(), mods, code,
-                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+      cookies.push_back(xcb_grab_key_checked(c, 1, ctx_.Root(), mods, code, XCB_GRAB_MODE_ASYNC,
+                                             XCB_GRAB_MODE_ASYNC));
   bool ok = true;
   for (auto cookie : cookies) {
     if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
@@ -125,8 +125,8 @@ bool HotkeyGrabber::OnEvent(const xcb_generic_event_t* event) {
   const std::uint8_t type = event->response_type & 0x7F;
   if (type == XCB_MAPPING_NOTIFY) {
     xcb_refresh_keyboard_mapping(symbols_,
-        const_cast<xcb_mapping_notify_event_t*>(
-            reinterpret_cast<const xcb_mapping_notify_event_t*>(event)));
+                                 const_cast<xcb_mapping_notify_event_t*>(
+                                     reinterpret_cast<const xcb_mapping_notify_event_t*>(event)));
     return false;
   }
   if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;

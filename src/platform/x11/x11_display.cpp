@@ -13,7 +13,8 @@ namespace x11 {
 
 X11Display::X11Display(std::unique_ptr<XcbContext> ctx) : ctx_(std::move(ctx)) {
   bars_ = std::make_unique<BarStack>(*ctx_);
-  pointer_ = std::make_unique<PointerTracker>(*ctx_, [this](base::TPoint p) { bars_->PointerAt(p); });
+  pointer_ =
+      std::make_unique<PointerTracker>(*ctx_, [this](base::TPoint p) { bars_->PointerAt(p); });
   metrics_ = std::make_unique<ScreenMetrics>(*ctx_);
   hotkeys_ = std::make_unique<HotkeyGrabber>(*ctx_);
 }

@@ -18,14 +18,9 @@ std::string Environment(const char* name) {
 }
 
 std::unique_ptr<Platform> StartOnX11(const std::string& display) {
-  // Read before Qt starts, which sets it when the user has not.
-  const std::string userPlugin = Environment("QT_QPA_PLATFORM");
   auto platform = qt::StartLinuxPlatform("xcb", x11::ConnectX11Display);
   if (!platform) {
-    // A plugin of the user's own choice may run Qt somewhere other than on X11.
-    const std::string why = userPlugin.empty() ? "" : " (QT_QPA_PLATFORM=" + userPlugin + ")";
-    std::fprintf(stderr, "Kreuzlicht: keine Verbindung zur X11-Anzeige %s%s.\n", display.c_str(),
-                 why.c_str());
+    std::fprintf(stderr, "Kreuzlicht: keine Verbindung zur X11-Anzeige %s.\n", display.c_str());
     std::exit(1);
   }
   return platform;

@@ -7,8 +7,10 @@
 namespace qt {
 
 std::unique_ptr<QApplication> StartApplication(const char* qtPlugin) {
-  // The user's choice of plugin wins; Qt then runs wherever that plugin runs.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", qtPlugin);
+  // NOTE: the display backend draws on Qt's own connection, so Qt must run on the display
+  // system the backend speaks, whatever QT_QPA_PLATFORM a session exports (a Wayland session
+  // with XWayland may export "wayland" while the X11 backend runs on XWayland).
+  qputenv("QT_QPA_PLATFORM", qtPlugin);
   static int argc = 1;
   static char name[] = "kreuzlicht";
   static char* argv[] = {name, nullptr};

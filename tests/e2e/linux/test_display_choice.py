@@ -1,6 +1,6 @@
 """The display the program runs on comes from the session: without DISPLAY it says so in German
-and ends with exit code 1; a Qt platform plugin the user names in QT_QPA_PLATFORM is used as
-named (here one that reaches no X server, so the program says why it has no X11 display)."""
+and ends with exit code 1; with DISPLAY it runs on X11 even when the session exports another Qt
+platform plugin in QT_QPA_PLATFORM (as Wayland sessions with XWayland do)."""
 import subprocess
 
 import xsession as xs
@@ -24,10 +24,6 @@ with xs.Session() as s:
     if code != 1 or "Kreuzlicht: keine X11-Anzeige gefunden (DISPLAY ist nicht gesetzt)." not in err:
         xs.fail(f"without DISPLAY: exit code {code}, stderr {err!r}")
 
-    code, err = run(dict(s.env, QT_QPA_PLATFORM="offscreen"))
-    want = f"Kreuzlicht: keine Verbindung zur X11-Anzeige {s.name} (QT_QPA_PLATFORM=offscreen)."
-    if code != 1 or want not in err:
-        xs.fail(f"with QT_QPA_PLATFORM=offscreen: exit code {code}, stderr {err!r}")
-    if s.bar_windows() or s.settings_window():
-        xs.fail("windows appeared on the X server")
+    s.env["QT_QPA_PLATFORM"] = "offscreen"
+    s.start()  # waits for the settings window and the four bars on the X server
 print("ok")

@@ -8,7 +8,9 @@ status=0
 for build in "$@"; do
   [[ -f $build/compile_commands.json ]] || { echo "no compile_commands.json in $build" >&2; exit 1; }
   # Only the project's own files, not generated moc or autogen sources.
-  if ! run-clang-tidy -p "$build" -j "$(nproc)" -quiet "$PWD/(src|tests|bench)/" \
+  # GCC's own warning options in the compile commands are unknown to clang.
+  if ! run-clang-tidy -p "$build" -j "$(nproc)" -quiet -extra-arg=-Wno-unknown-warning-option \
+      "$PWD/(src|tests|bench)/" \
       >"$build/clang-tidy.log" 2>&1; then
     grep -E '(warning|error):' "$build/clang-tidy.log" | sed 's/\x1b\[[0-9;]*m//g' | sort -u >&2
     status=1

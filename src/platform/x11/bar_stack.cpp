@@ -59,8 +59,7 @@ bool BarStack::OnEvent(const xcb_generic_event_t* event) {
       auto* e = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
       return e->event == root && e->window != root;
     }
-    default:
-      return false;
+    default: return false;
   }
   if (reporter != root || window == root) return false;
   // Managed windows go below the bars. Other override-redirect windows stay where their

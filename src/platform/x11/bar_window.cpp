@@ -37,8 +37,8 @@ BarWindow::BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowSta
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, ctx.Screen().root_visual,
                     XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
   // An empty input shape lets every click through to the window below.
-  xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
-                       window_, 0, 0, 0, nullptr);
+  xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window_,
+                       0, 0, 0, nullptr);
   const std::array<std::uint32_t, 9> hints = {1 /* InputHint */, 0 /* no input */};
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
                       hints.size(), hints.data());
@@ -46,8 +46,8 @@ BarWindow::BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowSta
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                       sizeof kClass, kClass);
   const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, ctx.Atom("_NET_WM_PID"),
-                      XCB_ATOM_CARDINAL, 32, 1, &pid);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, ctx.Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
+                      32, 1, &pid);
   const xcb_atom_t type = ctx.Atom("_NET_WM_WINDOW_TYPE_DOCK");
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, ctx.Atom("_NET_WM_WINDOW_TYPE"),
                       XCB_ATOM_ATOM, 32, 1, &type);
@@ -108,9 +108,9 @@ void BarWindow::Sync() {
   xcb_connection_t* c = ctx_.Connection();
   const bool shown = visible_ && bounds_.Width > 0 && bounds_.Height > 0;
   if (shown && bounds_ != sent_) {
-    const std::uint32_t values[] = {
-        static_cast<std::uint32_t>(Coord(bounds_.Left)), static_cast<std::uint32_t>(Coord(bounds_.Top)),
-        Extent(bounds_.Width), Extent(bounds_.Height)};
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(Coord(bounds_.Left)),
+                                    static_cast<std::uint32_t>(Coord(bounds_.Top)),
+                                    Extent(bounds_.Width), Extent(bounds_.Height)};
     xcb_configure_window(c, window_,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT,

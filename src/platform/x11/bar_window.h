@@ -5,14 +5,14 @@
 
 #include <xcb/xcb.h>
 
-#include "platform/x11/window_base.h"
+#include "platform/qt/window_base.h"
 
 namespace x11 {
 
 class BarStack;
 class XcbContext;
 
-class BarWindow : public WindowBase {
+class BarWindow : public qt::WindowBase {
  public:
   BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowState& state,
             platform::WindowEvents* events, int dpi);
@@ -31,7 +31,7 @@ class BarWindow : public WindowBase {
   int Dpi() const override { return dpi_; }
   std::unique_ptr<platform::ControlPeer> CreateControl(const platform::ControlInfo&,
                                                        platform::ControlEvents*) override {
-    return std::make_unique<InertControl>();
+    return std::make_unique<qt::InertControl>();
   }
 
   xcb_window_t Id() const { return window_; }

@@ -9,7 +9,6 @@
 
 #include "base/keys.h"
 #include "platform/x11/virtual_keys.h"
-#include "platform/x11/window_base.h"
 #include "platform/x11/xcb_context.h"
 
 namespace x11 {
@@ -68,7 +67,7 @@ std::vector<std::uint16_t> HotkeyGrabber::Variants(std::uint16_t mods) {
   return v;
 }
 
-bool HotkeyGrabber::Register(WindowBase& window, int id, unsigned modifiers, unsigned key) {
+bool HotkeyGrabber::Register(qt::WindowBase& window, int id, unsigned modifiers, unsigned key) {
   Unregister(window, id);
   const std::uint32_t keysym = KeysymForVirtualKey(key);
   if (keysym == 0) return false;
@@ -83,8 +82,8 @@ bool HotkeyGrabber::Register(WindowBase& window, int id, unsigned modifiers, uns
   std::vector<xcb_void_cookie_t> cookies;
   for (xcb_keycode_t code : grab.keycodes)
     for (std::uint16_t mods : Variants(grab.mods))
-      cookies.push_back(xcb_grab_key_checked(c, 1, ctx_.Root(), mods, code,
-                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+      cookies.push_back(xcb_grab_key_checked(c, 1, ctx_.Root(), mods, code, XCB_GRAB_MODE_ASYNC,
+                                             XCB_GRAB_MODE_ASYNC));
   bool ok = true;
   for (auto cookie : cookies) {
     if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
@@ -107,7 +106,7 @@ void HotkeyGrabber::Ungrab(const Grab& grab) {
       xcb_ungrab_key(ctx_.Connection(), code, ctx_.Root(), mods);
 }
 
-bool HotkeyGrabber::Unregister(WindowBase& window, int id) {
+bool HotkeyGrabber::Unregister(qt::WindowBase& window, int id) {
   auto it = std::find_if(grabs_.begin(), grabs_.end(),
                          [&](const Grab& g) { return g.window == &window && g.id == id; });
   if (it == grabs_.end()) return false;
@@ -116,7 +115,7 @@ bool HotkeyGrabber::Unregister(WindowBase& window, int id) {
   return true;
 }
 
-void HotkeyGrabber::Forget(WindowBase& window) {
+void HotkeyGrabber::Forget(qt::WindowBase& window) {
   for (const Grab& grab : grabs_)
     if (grab.window == &window) Ungrab(grab);
   std::erase_if(grabs_, [&](const Grab& g) { return g.window == &window; });
@@ -126,8 +125,8 @@ bool HotkeyGrabber::OnEvent(const xcb_generic_event_t* event) {
   const std::uint8_t type = event->response_type & 0x7F;
   if (type == XCB_MAPPING_NOTIFY) {
     xcb_refresh_keyboard_mapping(symbols_,
-        const_cast<xcb_mapping_notify_event_t*>(
-            reinterpret_cast<const xcb_mapping_notify_event_t*>(event)));
+                                 const_cast<xcb_mapping_notify_event_t*>(
+                                     reinterpret_cast<const xcb_mapping_notify_event_t*>(event)));
     return false;
   }
   if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;
@@ -140,7 +139,7 @@ bool HotkeyGrabber::OnEvent(const xcb_generic_event_t* event) {
     if (grab.mods != mods) continue;
     if (std::find(grab.keycodes.begin(), grab.keycodes.end(), key->detail) == grab.keycodes.end())
       continue;
-    WindowBase* window = grab.window;
+    qt::WindowBase* window = grab.window;
     const int id = grab.id;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/qt/window_base.h"
+
 namespace x11 {
 
-class WindowBase;
 class XcbContext;
 
 class HotkeyGrabber {
@@ -18,15 +19,15 @@ class HotkeyGrabber {
   explicit HotkeyGrabber(XcbContext& ctx);
   ~HotkeyGrabber();
 
-  // modifiers: MOD_ALT 1, MOD_CONTROL 2, MOD_SHIFT 4; key: a Windows virtual-key code.
+  // modifiers: base::kMod* bits; key: a virtual-key code.
   // False when the key has no keycode here or another client holds the combination.
-  bool Register(WindowBase& window, int id, unsigned modifiers, unsigned key);
-  bool Unregister(WindowBase& window, int id);
-  void Forget(WindowBase& window);
+  bool Register(qt::WindowBase& window, int id, unsigned modifiers, unsigned key);
+  bool Unregister(qt::WindowBase& window, int id);
+  void Forget(qt::WindowBase& window);
 
  private:
   struct Grab {
-    WindowBase* window;
+    qt::WindowBase* window;
     int id;
     std::vector<xcb_keycode_t> keycodes;
     std::uint16_t mods;

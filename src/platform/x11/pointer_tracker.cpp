@@ -55,7 +55,8 @@ bool PointerTracker::Position(base::TPoint& pos) {
 
 bool PointerTracker::Query() {
   xcb_connection_t* c = ctx_.Connection();
-  const xcb_query_pointer_cookie_t cookie = prefetching_ ? prefetch_ : xcb_query_pointer(c, ctx_.Root());
+  const xcb_query_pointer_cookie_t cookie =
+      prefetching_ ? prefetch_ : xcb_query_pointer(c, ctx_.Root());
   prefetching_ = false;
   auto* reply = xcb_query_pointer_reply(c, cookie, nullptr);
   stale_ = false;

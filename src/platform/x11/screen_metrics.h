@@ -15,9 +15,7 @@ class ScreenMetrics {
  public:
   explicit ScreenMetrics(XcbContext& ctx);
 
-  int PrimaryWidth() { return cache_.Get().primaryWidth; }
-  int PrimaryHeight() { return cache_.Get().primaryHeight; }
-  int DesktopWidth() { return cache_.Get().desktopWidth; }
+  const platform::ScreenSizes& Sizes() { return cache_.Get(); }
 
  private:
   bool OnEvent(const xcb_generic_event_t* event);

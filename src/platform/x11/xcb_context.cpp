@@ -1,13 +1,13 @@
 #include "platform/x11/xcb_context.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <bit>
 #include <cstdlib>
 
-#include "platform/x11/tcolor.h"
+#include "platform/qt/tcolor.h"
 
 namespace x11 {
 
@@ -31,7 +31,8 @@ std::unique_ptr<XcbContext> XcbContext::Attach() {
   return std::unique_ptr<XcbContext>(new XcbContext(conn, screen));
 }
 
-XcbContext::XcbContext(xcb_connection_t* conn, xcb_screen_t* screen) : conn_(conn), screen_(screen) {
+XcbContext::XcbContext(xcb_connection_t* conn, xcb_screen_t* screen)
+    : conn_(conn), screen_(screen) {
   for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
     for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
       if (v.data->visual_id != screen->root_visual) continue;
@@ -62,13 +63,13 @@ xcb_atom_t XcbContext::Atom(const std::string& name) {
 }
 
 std::uint32_t XcbContext::Pixel(base::TColor color) const {
-  const Rgb rgb = ToRgb(color);
+  const qt::Rgb rgb = qt::ToRgb(color);
   return Scale(rgb.r, redMask_) | Scale(rgb.g, greenMask_) | Scale(rgb.b, blueMask_);
 }
 
 bool XcbContext::WindowManagerRunning() {
-  auto cookie = xcb_get_property(conn_, 0, Root(), Atom("_NET_SUPPORTING_WM_CHECK"),
-                                 XCB_ATOM_WINDOW, 0, 1);
+  auto cookie =
+      xcb_get_property(conn_, 0, Root(), Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
   auto* reply = xcb_get_property_reply(conn_, cookie, nullptr);
   const bool running = reply && xcb_get_property_value_length(reply) == 4;
   std::free(reply);

@@ -2,8 +2,6 @@
 layout's order (gap, thickness, colour, transparency, shortcut, button); the colour picker
 moves its selection with the arrow keys and the track bar with Home; Space on the button
 applies, and the bars take the new colour (read back from the screen) and opacity."""
-from Xlib import X
-
 import xsession as xs
 
 with xs.Session(wm=True) as s:
@@ -29,13 +27,7 @@ with xs.Session(wm=True) as s:
     xs.wait_for("bars with gap 77", lambda: s.bars() == xs.visible_rects(
         xs.expected_bars(900, 600, 77, 80, 1080, 1920)))
     xs.wait_for("opaque bars", lambda: s.opacities() == [0xFFFFFFFF] * 4)
-
-    def pixel(x, y):
-        img = s.root.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF)
-        b, g, r = img.data[0], img.data[1], img.data[2]
-        return r, g, b
-
     # Without a compositor the server draws the bars' own background: yellow.
-    xs.wait_for("yellow bars", lambda: pixel(900, 100) == (255, 255, 0) and
-                pixel(100, 600) == (255, 255, 0))
+    xs.wait_for("yellow bars", lambda: s.pixel(900, 100) == (255, 255, 0) and
+                s.pixel(100, 600) == (255, 255, 0))
 print("ok")

@@ -224,6 +224,12 @@ class Session:
             time.sleep(0.1)
         return last
 
+    def pixel(self, x, y):
+        """The screen's colour at (x, y) as (r, g, b)."""
+        img = self.root.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF)
+        b, g, r = img.data[0], img.data[1], img.data[2]
+        return r, g, b
+
     def settings(self):
         """The settings file as {name: text}, or None while it does not exist."""
         try:

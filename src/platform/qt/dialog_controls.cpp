@@ -1,4 +1,4 @@
-#include "platform/x11/dialog_controls.h"
+#include "platform/qt/dialog_controls.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "platform/x11/qt_text.h"
-#include "platform/x11/swatch_picker.h"
-#include "platform/x11/window_base.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/swatch_picker.h"
+#include "platform/qt/window_base.h"
 
-namespace x11 {
+namespace qt {
 
 namespace {
 
@@ -19,40 +19,19 @@ using platform::String;
 using platform::TColor;
 
 // Each peer holds a guarded pointer: the widget belongs to its window.
-class LabelPeer : public InertControl {
+
+// A label, edit box or button: its text is the widget's text property.
+template <class Widget>
+class TextPeer : public InertControl {
  public:
-  explicit LabelPeer(QLabel* w) : w_(w) {}
+  explicit TextPeer(Widget* w) : w_(w) {}
   void SetText(const String& text) override {
     if (w_) w_->setText(ToQString(text));
   }
   String Text() const override { return w_ ? FromQString(w_->text()) : String(); }
 
  private:
-  QPointer<QLabel> w_;
-};
-
-class EditPeer : public InertControl {
- public:
-  explicit EditPeer(QLineEdit* w) : w_(w) {}
-  void SetText(const String& text) override {
-    if (w_) w_->setText(ToQString(text));
-  }
-  String Text() const override { return w_ ? FromQString(w_->text()) : String(); }
-
- private:
-  QPointer<QLineEdit> w_;
-};
-
-class ButtonPeer : public InertControl {
- public:
-  explicit ButtonPeer(QPushButton* w) : w_(w) {}
-  void SetText(const String& text) override {
-    if (w_) w_->setText(ToQString(text));
-  }
-  String Text() const override { return w_ ? FromQString(w_->text()) : String(); }
-
- private:
-  QPointer<QPushButton> w_;
+  QPointer<Widget> w_;
 };
 
 class TrackBarPeer : public InertControl {
@@ -84,12 +63,9 @@ class ColorPickerPeer : public InertControl {
 
 Qt::Alignment ToQt(base::TAlignment a) {
   switch (a) {
-    case base::TAlignment::taRightJustify:
-      return Qt::AlignRight | Qt::AlignTop;
-    case base::TAlignment::taCenter:
-      return Qt::AlignHCenter | Qt::AlignTop;
-    default:
-      return Qt::AlignLeft | Qt::AlignTop;
+    case base::TAlignment::taRightJustify: return Qt::AlignRight | Qt::AlignTop;
+    case base::TAlignment::taCenter: return Qt::AlignHCenter | Qt::AlignTop;
+    default: return Qt::AlignLeft | Qt::AlignTop;
   }
 }
 
@@ -117,12 +93,12 @@ CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlInfo&
       auto* w = new QLabel(text, parent);
       w->setAlignment(ToQt(info.alignment));
       w->setFocusPolicy(Qt::NoFocus);
-      made = {std::make_unique<LabelPeer>(w), w};
+      made = {std::make_unique<TextPeer<QLabel>>(w), w};
       break;
     }
     case platform::ControlKind::Edit: {
       auto* w = new QLineEdit(text, parent);
-      made = {std::make_unique<EditPeer>(w), w};
+      made = {std::make_unique<TextPeer<QLineEdit>>(w), w};
       break;
     }
     case platform::ControlKind::Button: {
@@ -130,7 +106,7 @@ CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlInfo&
       QObject::connect(w, &QPushButton::clicked, [events] {
         if (events) events->OnClick();
       });
-      made = {std::make_unique<ButtonPeer>(w), w};
+      made = {std::make_unique<TextPeer<QPushButton>>(w), w};
       break;
     }
     case platform::ControlKind::TrackBar: {
@@ -144,7 +120,7 @@ CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlInfo&
       break;
     }
     case platform::ControlKind::ColorPicker: {
-      auto* w = new SwatchPicker(parent);
+      auto* w = new SwatchPicker(parent, info.flatColor);
       w->SetSelectedColor(info.selectedColor);
       made = {std::make_unique<ColorPickerPeer>(w), w};
       break;
@@ -160,4 +136,4 @@ CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlInfo&
   return made;
 }
 
-}  // namespace x11
+}  // namespace qt

@@ -1,11 +1,12 @@
-// TColor values (0x00BBGGRR, negative = system colour) as RGB.
+// TColor values (0x00BBGGRR, negative = system colour) as RGB, without Qt: display backends
+// turn them into their own pixels too.
 #pragma once
 
 #include <cstdint>
 
 #include "base/types.h"
 
-namespace x11 {
+namespace qt {
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -15,4 +16,4 @@ struct Rgb {
 Rgb ToRgb(base::TColor color);
 base::TColor FromRgb(Rgb rgb);
 
-}  // namespace x11
+}  // namespace qt

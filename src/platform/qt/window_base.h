@@ -1,11 +1,12 @@
-// What every window of this backend shares: the events it reports to the class library.
+// What every window of the Linux program shares, Qt's settings window and a display backend's
+// bars alike: the events it reports to the class library.
 #pragma once
 
 #include <functional>
 
 #include "platform/platform.h"
 
-namespace x11 {
+namespace qt {
 
 class WindowBase : public platform::WindowPeer {
  public:
@@ -39,4 +40,4 @@ class InertControl : public platform::ControlPeer {
   platform::TColor color_ = base::clLime;
 };
 
-}  // namespace x11
+}  // namespace qt

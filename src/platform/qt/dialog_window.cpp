@@ -1,6 +1,4 @@
-#include "platform/x11/dialog_window.h"
-
-#include <xcb/xcb.h>
+#include "platform/qt/dialog_window.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -9,14 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 
-#include "platform/x11/dialog_controls.h"
-#include "platform/x11/qt_text.h"
-#include "platform/x11/tcolor.h"
-#include "platform/x11/xcb_context.h"
+#include "platform/qt/dialog_controls.h"
+#include "platform/qt/display_backend.h"
+#include "platform/qt/qt_color.h"
+#include "platform/qt/qt_text.h"
 
-namespace x11 {
+namespace qt {
 
 class DialogWindow::Widget : public QWidget {
  public:
@@ -44,9 +41,9 @@ class DialogWindow::Widget : public QWidget {
   DialogWindow& owner_;
 };
 
-DialogWindow::DialogWindow(XcbContext& ctx, const platform::WindowState& state,
+DialogWindow::DialogWindow(DisplayBackend& display, const platform::WindowState& state,
                            platform::WindowEvents* events)
-    : WindowBase(events), ctx_(ctx), widget_(new Widget(*this)), bounds_(state.bounds) {
+    : WindowBase(events), display_(display), widget_(new Widget(*this)), bounds_(state.bounds) {
   widget_->setAttribute(Qt::WA_DeleteOnClose, false);
   widget_->setFont(ToQFont(state.font, widget_->font()));
   SetCaption(state.caption);
@@ -68,39 +65,16 @@ double DialogWindow::Ratio() const {
 
 int DialogWindow::Dpi() const { return static_cast<int>(std::lround(96 * Ratio())); }
 
-std::optional<platform::FrameInsets> DialogWindow::ReadFrameExtents() const {
-  xcb_connection_t* c = ctx_.Connection();
-  auto cookie = xcb_get_property(c, 0, static_cast<xcb_window_t>(widget_->winId()),
-                                 ctx_.Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4);
-  auto* reply = xcb_get_property_reply(c, cookie, nullptr);
-  std::optional<platform::FrameInsets> result;
-  if (reply && xcb_get_property_value_length(reply) == 16) {
-    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-    result = platform::FrameInsets{static_cast<int>(v[0]), static_cast<int>(v[2]),
-                                   static_cast<int>(v[1]), static_cast<int>(v[3])};
-  }
-  std::free(reply);
-  return result;
-}
-
 platform::FrameInsets DialogWindow::Frame() const {
-  if (auto extents = ReadFrameExtents()) return *frame_ = *extents;
+  const auto id = static_cast<NativeWindowId>(widget_->winId());
+  if (auto extents = display_.FrameExtents(id)) return *frame_ = *extents;
   if (frame_) return *frame_;
   frame_ = platform::FrameInsets{};
-  if (!ctx_.WindowManagerRunning()) return *frame_;
   // Not mapped yet: ask the window manager what frame it would give the window.
-  xcb_client_message_event_t request{};
-  request.response_type = XCB_CLIENT_MESSAGE;
-  request.format = 32;
-  request.window = static_cast<xcb_window_t>(widget_->winId());
-  request.type = ctx_.Atom("_NET_REQUEST_FRAME_EXTENTS");
-  xcb_send_event(ctx_.Connection(), 0, ctx_.Root(),
-                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,  // to the window manager only
-                 reinterpret_cast<const char*>(&request));
-  xcb_flush(ctx_.Connection());
+  if (!display_.RequestFrameExtents(id)) return *frame_;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (auto extents = ReadFrameExtents()) return *frame_ = *extents;
+    if (auto extents = display_.FrameExtents(id)) return *frame_ = *extents;
     QThread::msleep(5);
   }
   return *frame_;
@@ -124,10 +98,9 @@ void DialogWindow::ReportBounds() {
   if (applying_ || !widget_->isVisible() || !Events()) return;
   const double r = Ratio();
   const QRect g = widget_->frameGeometry();
-  const platform::TRect now{static_cast<int>(std::lround(g.x() * r)),
-                            static_cast<int>(std::lround(g.y() * r)),
-                            static_cast<int>(std::lround(g.width() * r)),
-                            static_cast<int>(std::lround(g.height() * r))};
+  const platform::TRect now{
+      static_cast<int>(std::lround(g.x() * r)), static_cast<int>(std::lround(g.y() * r)),
+      static_cast<int>(std::lround(g.width() * r)), static_cast<int>(std::lround(g.height() * r))};
   if (now == bounds_) return;
   bounds_ = now;
   Events()->OnBoundsChanged(now);
@@ -138,9 +111,8 @@ void DialogWindow::SetColor(platform::TColor color) {
     widget_->setPalette(QPalette());  // the desktop's own dialog colour
     return;
   }
-  const Rgb rgb = ToRgb(color);
   QPalette palette = widget_->palette();
-  palette.setColor(QPalette::Window, QColor(rgb.r, rgb.g, rgb.b));
+  palette.setColor(QPalette::Window, ToQColor(color));
   widget_->setPalette(palette);
 }
 
@@ -191,4 +163,4 @@ std::unique_ptr<platform::ControlPeer> DialogWindow::CreateControl(
   return std::move(made.peer);
 }
 
-}  // namespace x11
+}  // namespace qt

@@ -1,4 +1,4 @@
-#include "platform/x11/swatch_picker.h"
+#include "platform/qt/swatch_picker.h"
 
 #include <QColorDialog>
 #include <QKeyEvent>
@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <array>
 
-#include "platform/x11/tcolor.h"
+#include "platform/qt/qt_color.h"
 
-namespace x11 {
+namespace qt {
 
 namespace {
 
@@ -26,16 +26,10 @@ base::TColor SwatchColor(int i) {
                   static_cast<std::uint8_t>(rgb)});
 }
 
-QColor ToQColor(base::TColor color) {
-  const Rgb rgb = ToRgb(color);
-  return QColor(rgb.r, rgb.g, rgb.b);
-}
-
-const QColor kFlatBorder = ToQColor(11775403);  // the layout's FlatColor
-
 }  // namespace
 
-SwatchPicker::SwatchPicker(QWidget* parent) : QWidget(parent) {
+SwatchPicker::SwatchPicker(QWidget* parent, base::TColor frameColor)
+    : QWidget(parent), frame_(ToQColor(frameColor)) {
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(QStringLiteral("Farbe"));
   SetSelectedColor(base::clLime);
@@ -84,7 +78,7 @@ int SwatchPicker::CellAt(QPoint pos) const {
 void SwatchPicker::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().button());
-  p.setPen(kFlatBorder);
+  p.setPen(frame_);
   p.drawRect(rect().adjusted(0, 0, -1, -1));
   const int selectedCell = SwatchOf(selected_) >= 0 ? SwatchOf(selected_) : kCustomCell;
   for (int cell = 0; cell <= kMoreCell; ++cell) {
@@ -93,7 +87,7 @@ void SwatchPicker::paintEvent(QPaintEvent*) {
       p.setPen(palette().color(QPalette::ButtonText));
       p.drawText(r, Qt::AlignCenter, QStringLiteral("Andere …"));
     } else if (cell == kCustomCell && !hasCustom_) {
-      p.setPen(QPen(kFlatBorder, 1, Qt::DotLine));
+      p.setPen(QPen(frame_, 1, Qt::DotLine));
       p.drawRect(r.adjusted(2, 2, -3, -3));
     } else {
       const base::TColor color = cell == kCustomCell ? custom_ : SwatchColor(cell);
@@ -130,9 +124,7 @@ void SwatchPicker::Activate(int cell) {
 void SwatchPicker::OpenDialog() {
   const QColor chosen = QColorDialog::getColor(ToQColor(selected_), this, QStringLiteral("Farbe"));
   if (!chosen.isValid()) return;
-  custom_ = FromRgb({static_cast<std::uint8_t>(chosen.red()),
-                     static_cast<std::uint8_t>(chosen.green()),
-                     static_cast<std::uint8_t>(chosen.blue())});
+  custom_ = FromQColor(chosen);
   hasCustom_ = true;
   SetSelectedColor(custom_);
 }
@@ -159,39 +151,23 @@ void SwatchPicker::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Left:
       next = current_ == kMoreCell ? kCustomCell : (current_ > 0 ? current_ - 1 : current_);
       break;
-    case Qt::Key_Right:
-      next = current_ < kMoreCell ? current_ + 1 : current_;
-      break;
-    case Qt::Key_Up:
-      next = row > 0 ? cellOf(row - 1, col) : current_;
-      break;
-    case Qt::Key_Down:
-      next = row < kSwatchRows ? cellOf(row + 1, col) : current_;
-      break;
-    case Qt::Key_Home:
-      next = 0;
-      break;
-    case Qt::Key_End:
-      next = kCustomCell;
-      break;
+    case Qt::Key_Right: next = current_ < kMoreCell ? current_ + 1 : current_; break;
+    case Qt::Key_Up: next = row > 0 ? cellOf(row - 1, col) : current_; break;
+    case Qt::Key_Down: next = row < kSwatchRows ? cellOf(row + 1, col) : current_; break;
+    case Qt::Key_Home: next = 0; break;
+    case Qt::Key_End: next = kCustomCell; break;
     case Qt::Key_Space:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      Activate(current_);
-      return;
-    default:
-      QWidget::keyPressEvent(event);
-      return;
+    case Qt::Key_Enter: Activate(current_); return;
+    default: QWidget::keyPressEvent(event); return;
   }
   if (next == kCustomCell && !hasCustom_) next = event->key() == Qt::Key_End ? kSwatches - 1 : next;
-  if (next == kMoreCell) {
-    current_ = next;  // the dialog opens only on Space/Enter
-    update();
-  } else if (next != kCustomCell || hasCustom_) {
-    Activate(next);
-  } else {
+  // The dialog opens only on Space/Enter, and an empty extra cell holds no colour to select.
+  if (next == kMoreCell || (next == kCustomCell && !hasCustom_)) {
     current_ = next;
     update();
+  } else {
+    Activate(next);
   }
 }
 
@@ -205,4 +181,4 @@ void SwatchPicker::focusOutEvent(QFocusEvent* event) {
   update();
 }
 
-}  // namespace x11
+}  // namespace qt

@@ -1,8 +1,8 @@
-#include "platform/x11/timer_peer.h"
+#include "platform/qt/timer_peer.h"
 
 #include <climits>
 
-namespace x11 {
+namespace qt {
 
 TimerPeer::TimerPeer(platform::TimerEvents* events) {
   timer_.setTimerType(Qt::PreciseTimer);
@@ -15,4 +15,4 @@ bool TimerPeer::Start(unsigned intervalMs) {
   return timer_.isActive();
 }
 
-}  // namespace x11
+}  // namespace qt

@@ -3,15 +3,17 @@
 // opens the colour dialog. Mouse and keyboard (arrows, Home/End, Space/Enter) select.
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 #include "base/types.h"
 
-namespace x11 {
+namespace qt {
 
 class SwatchPicker : public QWidget {
  public:
-  explicit SwatchPicker(QWidget* parent);
+  // frameColor: the flat frame around the grid and around the empty extra cell.
+  SwatchPicker(QWidget* parent, base::TColor frameColor);
 
   void SetSelectedColor(base::TColor color);
   base::TColor SelectedColor() const { return selected_; }
@@ -37,10 +39,11 @@ class SwatchPicker : public QWidget {
   void OpenDialog();
   static int SwatchOf(base::TColor color);
 
+  QColor frame_;
   base::TColor selected_ = base::clLime;
   base::TColor custom_ = base::clLime;
   bool hasCustom_ = false;
   int current_ = 0;  // the cell the keyboard is on
 };
 
-}  // namespace x11
+}  // namespace qt

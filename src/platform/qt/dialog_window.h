@@ -7,15 +7,16 @@
 #include <optional>
 #include <vector>
 
-#include "platform/x11/window_base.h"
+#include "platform/qt/window_base.h"
 
-namespace x11 {
+namespace qt {
 
-class XcbContext;
+class DisplayBackend;
 
 class DialogWindow : public WindowBase {
  public:
-  DialogWindow(XcbContext& ctx, const platform::WindowState& state, platform::WindowEvents* events);
+  DialogWindow(DisplayBackend& display, const platform::WindowState& state,
+               platform::WindowEvents* events);
   ~DialogWindow() override;
 
   void SetBounds(const platform::TRect& outer) override;
@@ -36,9 +37,8 @@ class DialogWindow : public WindowBase {
   class Widget;
   double Ratio() const;
   void ReportBounds();
-  std::optional<platform::FrameInsets> ReadFrameExtents() const;
 
-  XcbContext& ctx_;
+  DisplayBackend& display_;
   Widget* widget_;
   platform::TRect bounds_;
   bool applying_ = false;
@@ -46,4 +46,4 @@ class DialogWindow : public WindowBase {
   std::vector<std::pair<int, QPointer<QWidget>>> tabStops_;
 };
 
-}  // namespace x11
+}  // namespace qt

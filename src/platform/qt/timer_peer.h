@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 
-namespace x11 {
+namespace qt {
 
 class TimerPeer : public platform::TimerPeer {
  public:
@@ -18,4 +18,4 @@ class TimerPeer : public platform::TimerPeer {
   QTimer timer_;
 };
 
-}  // namespace x11
+}  // namespace qt

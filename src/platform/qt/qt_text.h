@@ -5,7 +5,7 @@
 
 #include "base/types.h"
 
-namespace x11 {
+namespace qt {
 
 inline QString ToQString(const base::String& text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -13,4 +13,4 @@ inline QString ToQString(const base::String& text) {
 
 inline base::String FromQString(const QString& text) { return text.toStdU16String(); }
 
-}  // namespace x11
+}  // namespace qt

@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 
-namespace x11 {
+namespace qt {
 
 // Builds the widget for info inside parent (positions in Qt's device-independent pixels,
 // which are the layout's 96-dpi units) and returns its peer and widget.
@@ -21,4 +21,4 @@ QFont ToQFont(const base::TFontSpec& info, const QFont& base);
 CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlInfo& info,
                                    platform::ControlEvents* events);
 
-}  // namespace x11
+}  // namespace qt

@@ -1,8 +1,8 @@
-#include "platform/x11/tcolor.h"
+#include "platform/qt/tcolor.h"
 
 #include <array>
 
-namespace x11 {
+namespace qt {
 
 namespace {
 
@@ -32,4 +32,4 @@ base::TColor FromRgb(Rgb rgb) {
   return static_cast<base::TColor>(rgb.r | (rgb.g << 8) | (rgb.b << 16));
 }
 
-}  // namespace x11
+}  // namespace qt

@@ -1,26 +1,22 @@
-// The Linux/X11 platform: Qt 6 Widgets for the settings window and the event loop, plain xcb
-// windows on Qt's own connection for the bars, the pointer, the hotkey and the screen metrics.
+// The Linux program's platform: Qt 6 Widgets for the settings window, the message box and the
+// event loop, the settings file for the registry, and a display backend for everything that
+// speaks to the display system itself (bars, pointer, screen sizes, hotkeys).
 #pragma once
 
 #include <QApplication>
-#include <map>
+#include <functional>
 #include <memory>
 
 #include "base/atom_table.h"
 #include "platform/platform.h"
+#include "platform/qt/display_backend.h"
 
-namespace x11 {
+namespace qt {
 
-class BarStack;
-class HotkeyGrabber;
-class PointerTracker;
-class ScreenMetrics;
-class XcbContext;
-
-class X11Platform : public platform::Platform {
+class LinuxPlatform : public platform::Platform {
  public:
-  X11Platform(std::unique_ptr<QApplication> app, std::unique_ptr<XcbContext> ctx);
-  ~X11Platform() override;
+  LinuxPlatform(std::unique_ptr<QApplication> app, std::unique_ptr<DisplayBackend> display);
+  ~LinuxPlatform() override;
 
   std::unique_ptr<platform::WindowPeer> CreateWindowPeer(const platform::WindowState& state,
                                                          platform::WindowEvents* events) override;
@@ -48,14 +44,16 @@ class X11Platform : public platform::Platform {
  private:
   // Declared in the order they are built; destroyed the other way round, Qt last.
   std::unique_ptr<QApplication> app_;
-  std::unique_ptr<XcbContext> ctx_;
-  std::unique_ptr<BarStack> bars_;
-  std::unique_ptr<PointerTracker> pointer_;
-  std::unique_ptr<ScreenMetrics> metrics_;
-  std::unique_ptr<HotkeyGrabber> hotkeys_;
+  std::unique_ptr<DisplayBackend> display_;
   std::unique_ptr<platform::RegistryHive> hive_;
   base::AtomTable atoms_;
   bool quitting_ = false;
 };
 
-}  // namespace x11
+// Starts Qt on its platform plugin qtPlugin (unless the user names one in QT_QPA_PLATFORM),
+// then connects the display backend. Null when connect finds no display.
+using DisplayConnector = std::function<std::unique_ptr<DisplayBackend>()>;
+std::unique_ptr<platform::Platform> StartLinuxPlatform(const char* qtPlugin,
+                                                       const DisplayConnector& connect);
+
+}  // namespace qt

@@ -1,0 +1,27 @@
+#include "platform/qt/application.h"
+
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace qt {
+
+std::unique_ptr<QApplication> StartApplication(const char* qtPlugin) {
+  // NOTE: the display backend draws on Qt's own connection, so Qt must run on the display
+  // system the backend speaks, whatever QT_QPA_PLATFORM a session exports (a Wayland session
+  // with XWayland may export "wayland" while the X11 backend runs on XWayland).
+  qputenv("QT_QPA_PLATFORM", qtPlugin);
+  static int argc = 1;
+  static char name[] = "kreuzlicht";
+  static char* argv[] = {name, nullptr};
+  auto app = std::make_unique<QApplication>(argc, argv);
+  // Every text the user sees is German, Qt's own dialogs (colour dialog, buttons) included.
+  static QTranslator german;
+  if (german.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&german);
+  QGuiApplication::setDesktopFileName(QStringLiteral("kreuzlicht"));
+  QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kreuzlicht")));
+  return app;
+}
+
+}  // namespace qt

@@ -1,0 +1,13 @@
+// Qt's application object as every Linux display has it: German texts in Qt's own dialogs,
+// the desktop file name and the program's icon.
+#pragma once
+
+#include <QApplication>
+#include <memory>
+
+namespace qt {
+
+// qtPlugin: Qt's platform plugin for the display, used unless QT_QPA_PLATFORM names one.
+std::unique_ptr<QApplication> StartApplication(const char* qtPlugin);
+
+}  // namespace qt

@@ -1,0 +1,48 @@
+// What the Qt half asks of the display system it runs on: the bars, the pointer, the screen
+// sizes, system-wide hotkeys and key names, and the frame the window manager puts around the
+// settings window. One implementation per display system; the entry point picks it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/platform.h"
+#include "platform/qt/window_base.h"
+#include "platform/screen_cache.h"
+
+namespace qt {
+
+// A native top-level window as Qt names it (QWidget::winId()).
+using NativeWindowId = std::uintptr_t;
+
+class DisplayBackend {
+ public:
+  virtual ~DisplayBackend() = default;
+
+  // A bar (WindowKind::Bar): a window of the display system itself, which Qt never paints.
+  virtual std::unique_ptr<WindowBase> CreateBar(const platform::WindowState& state,
+                                                platform::WindowEvents* events, int dpi) = 0;
+
+  // In screen pixels.
+  virtual bool CursorPos(base::TPoint& pos) = 0;
+  virtual platform::ScreenSizes Screens() = 0;
+
+  // System-wide hotkeys, reported to the window's WindowEvents::OnHotKey. modifiers holds
+  // base::kMod* bits, key is a virtual-key code.
+  virtual bool RegisterHotKey(WindowBase& window, int id, unsigned modifiers, unsigned key) = 0;
+  virtual bool UnregisterHotKey(WindowBase& window, int id) = 0;
+  // Drops every hotkey of a window that goes away.
+  virtual void ForgetHotKeys(WindowBase& window) = 0;
+  // The system's name for a virtual-key code; empty when it has none.
+  virtual base::String KeyName(unsigned virtualKey) = 0;
+
+  // The frame the window manager has put around a top-level window; none while it has not
+  // said (not yet mapped, or no window manager).
+  virtual std::optional<platform::FrameInsets> FrameExtents(NativeWindowId window) = 0;
+  // Asks the window manager what frame it would give the window; the answer shows up in
+  // FrameExtents a little later. False when no window manager runs, so none will come.
+  virtual bool RequestFrameExtents(NativeWindowId window) = 0;
+};
+
+}  // namespace qt

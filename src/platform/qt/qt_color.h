@@ -1,0 +1,22 @@
+// Our colours as QColor and back.
+#pragma once
+
+#include <QColor>
+
+#include "base/types.h"
+#include "platform/qt/tcolor.h"
+
+namespace qt {
+
+// System colours resolve as ToRgb resolves them.
+inline QColor ToQColor(base::TColor color) {
+  const Rgb rgb = ToRgb(color);
+  return QColor(rgb.r, rgb.g, rgb.b);
+}
+
+inline base::TColor FromQColor(const QColor& color) {
+  return FromRgb({static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
+                  static_cast<std::uint8_t>(color.blue())});
+}
+
+}  // namespace qt

@@ -1,0 +1,20 @@
+// The frame a window manager puts around a top-level window (_NET_FRAME_EXTENTS), and the
+// question that makes it tell before the window is mapped (_NET_REQUEST_FRAME_EXTENTS).
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <optional>
+
+#include "platform/platform.h"
+
+namespace x11 {
+
+class XcbContext;
+
+// None while the window has no such property.
+std::optional<platform::FrameInsets> ReadFrameExtents(XcbContext& ctx, xcb_window_t window);
+// False when no window manager runs to answer.
+bool RequestFrameExtents(XcbContext& ctx, xcb_window_t window);
+
+}  // namespace x11

@@ -1,0 +1,59 @@
+#include "platform/x11/x11_display.h"
+
+#include "platform/x11/bar_stack.h"
+#include "platform/x11/bar_window.h"
+#include "platform/x11/frame_extents.h"
+#include "platform/x11/hotkey_grabber.h"
+#include "platform/x11/pointer_tracker.h"
+#include "platform/x11/screen_metrics.h"
+#include "platform/x11/virtual_keys.h"
+#include "platform/x11/xcb_context.h"
+
+namespace x11 {
+
+X11Display::X11Display(std::unique_ptr<XcbContext> ctx) : ctx_(std::move(ctx)) {
+  bars_ = std::make_unique<BarStack>(*ctx_);
+  pointer_ =
+      std::make_unique<PointerTracker>(*ctx_, [this](base::TPoint p) { bars_->PointerAt(p); });
+  metrics_ = std::make_unique<ScreenMetrics>(*ctx_);
+  hotkeys_ = std::make_unique<HotkeyGrabber>(*ctx_);
+}
+
+X11Display::~X11Display() = default;
+
+std::unique_ptr<qt::WindowBase> X11Display::CreateBar(const platform::WindowState& state,
+                                                      platform::WindowEvents* events, int dpi) {
+  return std::make_unique<BarWindow>(*ctx_, *bars_, state, events, dpi);
+}
+
+bool X11Display::CursorPos(base::TPoint& pos) { return pointer_->Position(pos); }
+
+platform::ScreenSizes X11Display::Screens() { return metrics_->Sizes(); }
+
+bool X11Display::RegisterHotKey(qt::WindowBase& window, int id, unsigned modifiers, unsigned key) {
+  return hotkeys_->Register(window, id, modifiers, key);
+}
+
+bool X11Display::UnregisterHotKey(qt::WindowBase& window, int id) {
+  return hotkeys_->Unregister(window, id);
+}
+
+void X11Display::ForgetHotKeys(qt::WindowBase& window) { hotkeys_->Forget(window); }
+
+base::String X11Display::KeyName(unsigned virtualKey) { return KeysymName(virtualKey); }
+
+std::optional<platform::FrameInsets> X11Display::FrameExtents(qt::NativeWindowId window) {
+  return ReadFrameExtents(*ctx_, static_cast<xcb_window_t>(window));
+}
+
+bool X11Display::RequestFrameExtents(qt::NativeWindowId window) {
+  return x11::RequestFrameExtents(*ctx_, static_cast<xcb_window_t>(window));
+}
+
+std::unique_ptr<qt::DisplayBackend> ConnectX11Display() {
+  auto ctx = XcbContext::Attach();
+  if (!ctx) return nullptr;
+  return std::make_unique<X11Display>(std::move(ctx));
+}
+
+}  // namespace x11

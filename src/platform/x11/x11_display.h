@@ -1,0 +1,46 @@
+// The X11 display backend: plain xcb windows on Qt's own connection for the bars, the pointer,
+// the hotkeys, the key names, the screen metrics and the window manager's frame extents.
+#pragma once
+
+#include <memory>
+
+#include "platform/qt/display_backend.h"
+
+namespace x11 {
+
+class BarStack;
+class HotkeyGrabber;
+class PointerTracker;
+class ScreenMetrics;
+class XcbContext;
+
+class X11Display : public qt::DisplayBackend {
+ public:
+  explicit X11Display(std::unique_ptr<XcbContext> ctx);
+  ~X11Display() override;
+
+  std::unique_ptr<qt::WindowBase> CreateBar(const platform::WindowState& state,
+                                            platform::WindowEvents* events, int dpi) override;
+  bool CursorPos(base::TPoint& pos) override;
+  platform::ScreenSizes Screens() override;
+  bool RegisterHotKey(qt::WindowBase& window, int id, unsigned modifiers, unsigned key) override;
+  bool UnregisterHotKey(qt::WindowBase& window, int id) override;
+  void ForgetHotKeys(qt::WindowBase& window) override;
+  base::String KeyName(unsigned virtualKey) override;
+  std::optional<platform::FrameInsets> FrameExtents(qt::NativeWindowId window) override;
+  bool RequestFrameExtents(qt::NativeWindowId window) override;
+
+ private:
+  // Declared in the order they are built; destroyed the other way round, the connection last.
+  std::unique_ptr<XcbContext> ctx_;
+  std::unique_ptr<BarStack> bars_;
+  std::unique_ptr<PointerTracker> pointer_;
+  std::unique_ptr<ScreenMetrics> metrics_;
+  std::unique_ptr<HotkeyGrabber> hotkeys_;
+};
+
+// The X11 display on the connection of Qt's xcb platform plugin; null when Qt runs on another
+// plugin or the connection has no screen. Call it once QApplication exists.
+std::unique_ptr<qt::DisplayBackend> ConnectX11Display();
+
+}  // namespace x11

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/qt/window_base.h"
@@ -43,6 +44,13 @@ class DisplayBackend {
   // Asks the window manager what frame it would give the window; the answer shows up in
   // FrameExtents a little later. False when no window manager runs, so none will come.
   virtual bool RequestFrameExtents(NativeWindowId window) = 0;
+
+  // The final look of bars this backend created (Platform::UpdateWindows), sent together.
+  virtual void UpdateBars(const std::vector<platform::WindowUpdate>& updates) = 0;
+  // Where the backend reports pointer motion, display changes and any other input it reads.
+  virtual void SetLoopEvents(platform::LoopEvents* events) = 0;
+  // See Platform::SafetyPeriodMs: how often an idle program must read the pointer here.
+  virtual unsigned SafetyPeriodMs() = 0;
 };
 
 }  // namespace qt

@@ -35,6 +35,16 @@ std::unique_ptr<platform::TimerPeer> LinuxPlatform::CreateTimerPeer(platform::Ti
   return std::make_unique<TimerPeer>(events);
 }
 
+void LinuxPlatform::UpdateWindows(const std::vector<platform::WindowUpdate>& updates) {
+  display_->UpdateBars(updates);
+}
+
+void LinuxPlatform::SetLoopEvents(platform::LoopEvents* events) {
+  display_->SetLoopEvents(events);
+}
+
+unsigned LinuxPlatform::SafetyPeriodMs() { return display_->SafetyPeriodMs(); }
+
 bool LinuxPlatform::CursorPos(platform::TPoint& pos) { return display_->CursorPos(pos); }
 int LinuxPlatform::ScreenWidth() { return display_->Screens().primaryWidth; }
 int LinuxPlatform::ScreenHeight() { return display_->Screens().primaryHeight; }

@@ -21,6 +21,9 @@ class LinuxPlatform : public platform::Platform {
   std::unique_ptr<platform::WindowPeer> CreateWindowPeer(const platform::WindowState& state,
                                                          platform::WindowEvents* events) override;
   std::unique_ptr<platform::TimerPeer> CreateTimerPeer(platform::TimerEvents* events) override;
+  void UpdateWindows(const std::vector<platform::WindowUpdate>& updates) override;
+  void SetLoopEvents(platform::LoopEvents* events) override;
+  unsigned SafetyPeriodMs() override;
 
   bool CursorPos(platform::TPoint& pos) override;
   int ScreenWidth() override;

@@ -1,4 +1,5 @@
-// The bar timer: a QTimer asked for precise timing, whatever interval it is given.
+// A timer shot on a QTimer: precise for the bar timer's milliseconds, coarse for longer waits
+// (Qt may then fire it a little late, together with other timers, and the process sleeps on).
 #pragma once
 
 #include <QTimer>
@@ -11,7 +12,7 @@ class TimerPeer : public platform::TimerPeer {
  public:
   explicit TimerPeer(platform::TimerEvents* events);
 
-  bool Start(unsigned intervalMs) override;
+  bool Arm(unsigned delayMs, platform::TimerPrecision precision) override;
   void Stop() override { timer_.stop(); }
 
  private:

@@ -1,7 +1,5 @@
 #include "platform/x11/bar_stack.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <algorithm>
 
 #include "platform/x11/bar_window.h"
@@ -19,15 +17,10 @@ void BarStack::Add(BarWindow* bar) { bars_.push_back(bar); }
 
 void BarStack::Remove(BarWindow* bar) {
   std::erase(bars_, bar);
-  std::erase(inside_, bar);
 }
 
 bool BarStack::IsBar(xcb_window_t window) const {
   return std::any_of(bars_.begin(), bars_.end(), [&](auto* b) { return b->Id() == window; });
-}
-
-bool BarStack::Alive(const BarWindow* bar) const {
-  return std::find(bars_.begin(), bars_.end(), bar) != bars_.end();
 }
 
 bool BarStack::OnEvent(const xcb_generic_event_t* event) {
@@ -72,30 +65,10 @@ bool BarStack::OnEvent(const xcb_generic_event_t* event) {
 }
 
 void BarStack::OnIdle() {
-  for (BarWindow* bar : bars_) bar->Sync();
   if (!restack_) return;
   restack_ = false;
   for (BarWindow* bar : bars_)
     if (bar->Mapped() && bar->Topmost()) bar->Raise();
-}
-
-void BarStack::PointerAt(base::TPoint pos) {
-  for (BarWindow* bar : bars_) {
-    const bool in = bar->Mapped() && bar->Bounds().Contains(pos);
-    const bool was = std::find(inside_.begin(), inside_.end(), bar) != inside_.end();
-    if (in == was) continue;
-    if (!in) {
-      std::erase(inside_, bar);
-      continue;
-    }
-    inside_.push_back(bar);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, bar] {
-          if (Alive(bar) && bar->Events()) bar->Events()->OnPointerEnter();
-        },
-        Qt::QueuedConnection);
-  }
 }
 
 }  // namespace x11

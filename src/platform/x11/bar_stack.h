@@ -1,5 +1,5 @@
-// The bars of this process: sends their changes when the loop goes idle, keeps the topmost
-// ones above windows that other clients map or restack, and reports when the pointer enters one.
+// The bars of this process: keeps the topmost ones above windows that other clients map or
+// restack.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -19,19 +19,14 @@ class BarStack {
 
   void Add(BarWindow* bar);
   void Remove(BarWindow* bar);
-  // The pointer is at pos (screen pixels): a bar it has just entered hears OnPointerEnter
-  // from the event loop.
-  void PointerAt(base::TPoint pos);
 
  private:
   bool OnEvent(const xcb_generic_event_t* event);
   void OnIdle();
   bool IsBar(xcb_window_t window) const;
-  bool Alive(const BarWindow* bar) const;
 
   XcbContext& ctx_;
   std::vector<BarWindow*> bars_;
-  std::vector<const BarWindow*> inside_;
   bool restack_ = false;
 };
 

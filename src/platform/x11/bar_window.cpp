@@ -27,10 +27,8 @@ BarWindow::BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowSta
       stack_(stack),
       window_(xcb_generate_id(ctx.Connection())),
       dpi_(dpi),
-      bounds_(state.bounds),
-      visible_(state.visible),
-      topmost_(state.topmost),
-      color_(state.color) {
+      look_{state.bounds, state.color, state.alphaBlend, state.alphaBlendValue, state.topmost,
+            false} {
   xcb_connection_t* c = ctx.Connection();
   const std::uint32_t values[] = {ctx.Pixel(state.color), 0, 1};
   xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, ctx.Root(), 0, 0, 1, 1, 0,
@@ -52,8 +50,11 @@ BarWindow::BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowSta
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, ctx.Atom("_NET_WM_WINDOW_TYPE"),
                       XCB_ATOM_ATOM, 32, 1, &type);
   SetCaption(state.caption);
-  if (state.alphaBlend) SetAlpha(true, state.alphaBlendValue);
+  if (state.alphaBlend) SendOpacity();
   stack_.Add(this);
+  if (state.visible) Apply({look_.bounds, look_.color, look_.alphaBlend, look_.alphaBlendValue,
+                            look_.topmost, true},
+                           platform::kChangeVisible);
 }
 
 BarWindow::~BarWindow() {
@@ -61,30 +62,48 @@ BarWindow::~BarWindow() {
   xcb_destroy_window(ctx_.Connection(), window_);
 }
 
-void BarWindow::SetBounds(const platform::TRect& outer) { bounds_ = outer; }
+// Single changes go the way of a batch of one.
+void BarWindow::SetBounds(const platform::TRect& outer) {
+  platform::WindowLook look = look_;
+  look.bounds = outer;
+  Apply(look, platform::kChangeBounds);
+}
 
 void BarWindow::SetColor(platform::TColor color) {
-  color_ = color;
-  colorDirty_ = true;
+  platform::WindowLook look = look_;
+  look.color = color;
+  Apply(look, platform::kChangeColor);
 }
 
 void BarWindow::SetAlpha(bool enabled, std::uint8_t value) {
+  platform::WindowLook look = look_;
+  look.alphaBlend = enabled;
+  look.alphaBlendValue = value;
+  Apply(look, platform::kChangeAlpha);
+}
+
+void BarWindow::SetTopmost(bool topmost) {
+  platform::WindowLook look = look_;
+  look.topmost = topmost;
+  Apply(look, platform::kChangeTopmost);
+}
+
+void BarWindow::SetVisible(bool visible) {
+  platform::WindowLook look = look_;
+  look.visible = visible;
+  Apply(look, platform::kChangeVisible);
+}
+
+void BarWindow::SendOpacity() {
   const xcb_atom_t opacity = ctx_.Atom("_NET_WM_WINDOW_OPACITY");
-  if (enabled) {
-    const std::uint32_t cardinal = value * 0x01010101u;
+  if (look_.alphaBlend) {
+    const std::uint32_t cardinal = look_.alphaBlendValue * 0x01010101u;
     xcb_change_property(ctx_.Connection(), XCB_PROP_MODE_REPLACE, window_, opacity,
                         XCB_ATOM_CARDINAL, 32, 1, &cardinal);
   } else {
     xcb_delete_property(ctx_.Connection(), window_, opacity);
   }
 }
-
-void BarWindow::SetTopmost(bool topmost) {
-  topmost_ = topmost;
-  if (topmost_ && mapped_) Raise();
-}
-
-void BarWindow::SetVisible(bool visible) { visible_ = visible; }
 
 void BarWindow::SetCaption(const platform::String& caption) {
   const std::string utf8 = base::StringToUtf8(caption);
@@ -104,33 +123,39 @@ void BarWindow::Raise() {
   xcb_configure_window(ctx_.Connection(), window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
 }
 
-void BarWindow::Sync() {
+void BarWindow::Apply(const platform::WindowLook& look, unsigned changes) {
   xcb_connection_t* c = ctx_.Connection();
-  const bool shown = visible_ && bounds_.Width > 0 && bounds_.Height > 0;
-  if (shown && bounds_ != sent_) {
-    const std::uint32_t values[] = {static_cast<std::uint32_t>(Coord(bounds_.Left)),
-                                    static_cast<std::uint32_t>(Coord(bounds_.Top)),
-                                    Extent(bounds_.Width), Extent(bounds_.Height)};
-    xcb_configure_window(c, window_,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                             XCB_CONFIG_WINDOW_HEIGHT,
-                         values);
-    sent_ = bounds_;
+  look_ = look;
+  const bool shown = look_.visible && look_.bounds.Width > 0 && look_.bounds.Height > 0;
+  // Geometry and stacking in one request; an unmapped bar keeps its old geometry until shown.
+  std::uint32_t mask = 0;
+  std::uint32_t values[5];
+  int n = 0;
+  if (shown && look_.bounds != sent_) {
+    mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+            XCB_CONFIG_WINDOW_HEIGHT;
+    values[n++] = static_cast<std::uint32_t>(Coord(look_.bounds.Left));
+    values[n++] = static_cast<std::uint32_t>(Coord(look_.bounds.Top));
+    values[n++] = Extent(look_.bounds.Width);
+    values[n++] = Extent(look_.bounds.Height);
+    sent_ = look_.bounds;
   }
-  if (colorDirty_) {
-    const std::uint32_t pixel = ctx_.Pixel(color_);
+  const bool mapping = shown && !mapped_;
+  if (look_.topmost && (mapping || (mapped_ && (changes & platform::kChangeTopmost)))) {
+    mask |= XCB_CONFIG_WINDOW_STACK_MODE;
+    values[n++] = XCB_STACK_MODE_ABOVE;
+  }
+  if (mask != 0) xcb_configure_window(c, window_, static_cast<std::uint16_t>(mask), values);
+  if (changes & platform::kChangeColor) {
+    const std::uint32_t pixel = ctx_.Pixel(look_.color);
     xcb_change_window_attributes(c, window_, XCB_CW_BACK_PIXEL, &pixel);
     if (mapped_) xcb_clear_area(c, 0, window_, 0, 0, 0, 0);
-    colorDirty_ = false;
   }
+  if (changes & platform::kChangeAlpha) SendOpacity();
   if (shown != mapped_) {
     mapped_ = shown;
-    if (shown) {
-      xcb_map_window(c, window_);
-      if (topmost_) Raise();
-    } else {
-      xcb_unmap_window(c, window_);
-    }
+    if (shown) xcb_map_window(c, window_);
+    else xcb_unmap_window(c, window_);
   }
 }
 

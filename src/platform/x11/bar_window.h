@@ -1,6 +1,7 @@
 // A bar: a plain override-redirect xcb window whose background the server fills. It takes no
-// input (empty input shape, no input hint) and is never focused. Changes are collected and sent
-// when the event loop goes idle, so the last of several SetBounds calls in one tick wins.
+// input (empty input shape, no input hint) and is never focused. Its look arrives as a whole
+// (Apply): one configure request for its geometry and stacking, colour and opacity only when
+// they change.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -36,24 +37,22 @@ class BarWindow : public qt::WindowBase {
 
   xcb_window_t Id() const { return window_; }
   bool Mapped() const { return mapped_; }
-  bool Topmost() const { return topmost_; }
-  const platform::TRect& Bounds() const { return bounds_; }
-  // Sends what changed since the last call; run when the loop goes idle.
-  void Sync();
+  bool Topmost() const { return look_.topmost; }
+  // Sends the parts of look named in changes (platform::WindowChange bits); the caller flushes.
+  void Apply(const platform::WindowLook& look, unsigned changes);
   void Raise();
+  const platform::TRect& Bounds() const { return look_.bounds; }
 
  private:
+  void SendOpacity();
+
   XcbContext& ctx_;
   BarStack& stack_;
   xcb_window_t window_;
   int dpi_;
-  platform::TRect bounds_;
-  platform::TRect sent_{};
-  bool visible_ = false;
+  platform::WindowLook look_;
+  platform::TRect sent_{};  // the geometry the server has
   bool mapped_ = false;
-  bool topmost_ = false;
-  platform::TColor color_;
-  bool colorDirty_ = false;
 };
 
 }  // namespace x11

@@ -8,8 +8,8 @@
 
 namespace x11 {
 
-PointerTracker::PointerTracker(XcbContext& ctx, std::function<void(base::TPoint)> moved)
-    : ctx_(ctx), moved_(std::move(moved)) {
+PointerTracker::PointerTracker(XcbContext& ctx, std::function<void()> motion)
+    : ctx_(ctx), motion_(std::move(motion)) {
   xcb_connection_t* c = ctx_.Connection();
   const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
   if (xi && xi->present) {
@@ -28,46 +28,73 @@ PointerTracker::PointerTracker(XcbContext& ctx, std::function<void(base::TPoint)
     }
   }
   ctx_.AddEventHandler([this](const xcb_generic_event_t* e) { return OnEvent(e); });
-  warpPoll_.setTimerType(Qt::CoarseTimer);
-  QObject::connect(&warpPoll_, &QTimer::timeout, [this] { Query(); });
-  if (rawMotion_) warpPoll_.start(kWarpPollMs);
+  // NOTE: on Qt's connection a reader thread wakes for every reply; on a connection of our own
+  // nobody reads the socket until the next tick takes the answer from it.
+  own_ = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(own_) != 0) {
+    xcb_disconnect(own_);
+    own_ = nullptr;
+  }
+}
+
+PointerTracker::~PointerTracker() {
+  if (own_ != nullptr) xcb_disconnect(own_);
+}
+
+xcb_connection_t* PointerTracker::QueryConnection() const {
+  return own_ != nullptr ? own_ : ctx_.Connection();
+}
+
+bool PointerTracker::IsMotion(const xcb_generic_event_t* event) const {
+  if (!rawMotion_ || (event->response_type & 0x7F) != XCB_GE_GENERIC) return false;
+  auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+  return ge->extension == xinputOpcode_ && ge->event_type == XCB_INPUT_RAW_MOTION;
 }
 
 bool PointerTracker::OnEvent(const xcb_generic_event_t* event) {
-  if ((event->response_type & 0x7F) != XCB_GE_GENERIC) return false;
-  auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-  if (ge->extension != xinputOpcode_ || ge->event_type != XCB_INPUT_RAW_MOTION) return false;
+  if (!IsMotion(event)) return false;
   // Ask now, read at the next tick: the reply is usually there by then, so the tick does not
   // wait for the server. A newer motion replaces the question still in flight.
-  xcb_connection_t* c = ctx_.Connection();
-  if (prefetching_) xcb_discard_reply(c, prefetch_.sequence);
-  prefetch_ = xcb_query_pointer(c, ctx_.Root());
-  prefetching_ = true;
-  stale_ = true;
+  if (prefetching_) xcb_discard_reply(QueryConnection(), prefetch_.sequence);
+  prefetching_ = false;
+  Prefetch();
+  motion_();
   return true;
 }
 
 bool PointerTracker::Position(base::TPoint& pos) {
-  if (stale_ || !rawMotion_) Query();
+  // An answer asked for long ago may miss a warp since: ask again (an idle program's read).
+  if (prefetching_ && std::chrono::steady_clock::now() - asked_ > kFreshFor) {
+    xcb_discard_reply(QueryConnection(), prefetch_.sequence);
+    prefetching_ = false;
+  }
+  Query();
+  // The question for the next read goes out now, so that read finds its answer waiting
+  // instead of waiting for the server; raw motion replaces it with a newer one.
+  if (rawMotion_) Prefetch();
   pos = pos_;
   return valid_;
 }
 
+void PointerTracker::Prefetch() {
+  if (prefetching_) return;
+  prefetch_ = xcb_query_pointer(QueryConnection(), ctx_.Root());
+  if (own_ != nullptr) xcb_flush(own_);  // Qt's connection is flushed when its loop waits
+  prefetching_ = true;
+  asked_ = std::chrono::steady_clock::now();
+}
+
 bool PointerTracker::Query() {
-  xcb_connection_t* c = ctx_.Connection();
+  xcb_connection_t* c = QueryConnection();
   const xcb_query_pointer_cookie_t cookie =
       prefetching_ ? prefetch_ : xcb_query_pointer(c, ctx_.Root());
   prefetching_ = false;
   auto* reply = xcb_query_pointer_reply(c, cookie, nullptr);
-  stale_ = false;
   if (reply == nullptr) return valid_ = false;
   const base::TPoint now{reply->root_x, reply->root_y};
   std::free(reply);
   valid_ = true;
-  if (now != pos_) {
-    pos_ = now;
-    moved_(now);
-  }
+  pos_ = now;
   return true;
 }
 

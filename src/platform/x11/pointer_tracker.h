@@ -1,11 +1,13 @@
-// The pointer position without a server round trip per tick while the pointer rests.
-// XInput2 raw motion on the root marks the cached position stale, and the next read asks the
-// server. Raw motion misses warps (XWarpPointer), so a slow poll catches those.
+// The pointer position, mostly without waiting for the server. Every read takes the answer to
+// a question sent earlier and sends the question for the next read; XInput2 raw motion on the
+// root sends a fresh question at once and is reported as motion. Raw motion misses warps
+// (XWarpPointer): an idle program reads the pointer once per safety period, and an answer
+// that old is asked for again, so a warp shows within one safety period.
 #pragma once
 
 #include <xcb/xcb.h>
 
-#include <QTimer>
+#include <chrono>
 #include <functional>
 
 #include "base/types.h"
@@ -16,27 +18,38 @@ class XcbContext;
 
 class PointerTracker {
  public:
-  // moved hears every new position the tracker learns.
-  PointerTracker(XcbContext& ctx, std::function<void(base::TPoint)> moved);
+  // motion hears every raw motion event and every new position a read finds.
+  PointerTracker(XcbContext& ctx, std::function<void()> motion);
+  ~PointerTracker();
+  PointerTracker(const PointerTracker&) = delete;
+  PointerTracker& operator=(const PointerTracker&) = delete;
 
   bool Position(base::TPoint& pos);
   bool RawMotion() const { return rawMotion_; }
+  // True for the raw motion events this tracker handles.
+  bool IsMotion(const xcb_generic_event_t* event) const;
 
-  // NOTE: a query costs one round trip (~60 µs); 20 per second are ~0.1 % of a core.
-  static constexpr int kWarpPollMs = 50;
+  // How often an idle program reads the pointer: only warps need it, as raw motion reports
+  // every move of a device. NOTE: each wake of an idle Qt program costs ~0.1 ms of CPU on a
+  // shared VM; 8 a second keep the program and the X server near 0.2 % of a core.
+  static constexpr unsigned kSafetyPeriodMs = 125;
+  // An answer older than this is asked again before it is used.
+  static constexpr std::chrono::milliseconds kFreshFor{20};
 
  private:
   bool OnEvent(const xcb_generic_event_t* event);
+  void Prefetch();
+  xcb_connection_t* QueryConnection() const;
   bool Query();
 
   XcbContext& ctx_;
-  std::function<void(base::TPoint)> moved_;
-  QTimer warpPoll_;
+  std::function<void()> motion_;
+  xcb_connection_t* own_ = nullptr;  // for the questions
+  std::chrono::steady_clock::time_point asked_;
   std::uint8_t xinputOpcode_ = 0;
   bool rawMotion_ = false;
   bool prefetching_ = false;
   xcb_query_pointer_cookie_t prefetch_{};
-  bool stale_ = true;
   bool valid_ = false;
   base::TPoint pos_;
 };

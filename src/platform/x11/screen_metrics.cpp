@@ -8,8 +8,10 @@
 
 namespace x11 {
 
-ScreenMetrics::ScreenMetrics(XcbContext& ctx)
-    : ctx_(ctx), cache_([this] { return Read(); }, std::chrono::seconds(1)) {
+ScreenMetrics::ScreenMetrics(XcbContext& ctx, std::function<void()> changed)
+    : ctx_(ctx),
+      changed_(std::move(changed)),
+      cache_([this] { return Read(); }, std::chrono::seconds(1)) {
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(ctx_.Connection(), &xcb_randr_id);
   if (ext && ext->present) {
     randr_ = true;
@@ -18,14 +20,19 @@ ScreenMetrics::ScreenMetrics(XcbContext& ctx)
   ctx_.AddEventHandler([this](const xcb_generic_event_t* e) { return OnEvent(e); });
 }
 
-bool ScreenMetrics::OnEvent(const xcb_generic_event_t* event) {
+bool ScreenMetrics::IsChange(const xcb_generic_event_t* event) const {
   const std::uint8_t type = event->response_type & 0x7F;
   if (randr_ && (type == randrEvent_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
-                 type == randrEvent_ + XCB_RANDR_NOTIFY)) {
+                 type == randrEvent_ + XCB_RANDR_NOTIFY))
+    return true;
+  return type == XCB_CONFIGURE_NOTIFY &&
+         reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == ctx_.Root();
+}
+
+bool ScreenMetrics::OnEvent(const xcb_generic_event_t* event) {
+  if (IsChange(event)) {
     cache_.Invalidate();
-  } else if (type == XCB_CONFIGURE_NOTIFY) {
-    auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-    if (e->window == ctx_.Root()) cache_.Invalidate();
+    changed_();
   }
   return false;  // Qt follows the screens too
 }

@@ -5,6 +5,8 @@
 
 #include <xcb/xcb.h>
 
+#include <functional>
+
 #include "platform/screen_cache.h"
 
 namespace x11 {
@@ -13,15 +15,19 @@ class XcbContext;
 
 class ScreenMetrics {
  public:
-  explicit ScreenMetrics(XcbContext& ctx);
+  // changed hears every change of the monitors or the root window's size.
+  ScreenMetrics(XcbContext& ctx, std::function<void()> changed);
 
   const platform::ScreenSizes& Sizes() { return cache_.Get(); }
+  // True for the events that tell of such a change.
+  bool IsChange(const xcb_generic_event_t* event) const;
 
  private:
   bool OnEvent(const xcb_generic_event_t* event);
   platform::ScreenSizes Read();
 
   XcbContext& ctx_;
+  std::function<void()> changed_;
   std::uint8_t randrEvent_ = 0;
   bool randr_ = false;
   platform::ScreenCache cache_;

@@ -13,11 +13,29 @@ namespace x11 {
 
 X11Display::X11Display(std::unique_ptr<XcbContext> ctx) : ctx_(std::move(ctx)) {
   bars_ = std::make_unique<BarStack>(*ctx_);
-  pointer_ =
-      std::make_unique<PointerTracker>(*ctx_, [this](base::TPoint p) { bars_->PointerAt(p); });
-  metrics_ = std::make_unique<ScreenMetrics>(*ctx_);
+  pointer_ = std::make_unique<PointerTracker>(*ctx_, [this] {
+    if (loop_) loop_->OnPointerMotion();
+  });
+  metrics_ = std::make_unique<ScreenMetrics>(*ctx_, [this] {
+    if (loop_) loop_->OnDisplayChanged();
+  });
   hotkeys_ = std::make_unique<HotkeyGrabber>(*ctx_);
+  ctx_->AddEventHandler([this](const xcb_generic_event_t* e) { return ReportInput(e); });
 }
+
+bool X11Display::ReportInput(const xcb_generic_event_t* event) {
+  // Every other event the program reads may change what a tick shows.
+  if (loop_ && !pointer_->IsMotion(event) && !metrics_->IsChange(event)) loop_->OnInput();
+  return false;
+}
+
+void X11Display::UpdateBars(const std::vector<platform::WindowUpdate>& updates) {
+  for (const platform::WindowUpdate& update : updates)
+    static_cast<BarWindow*>(update.window)->Apply(update.look, update.changes);
+  xcb_flush(ctx_->Connection());
+}
+
+unsigned X11Display::SafetyPeriodMs() { return PointerTracker::kSafetyPeriodMs; }
 
 X11Display::~X11Display() = default;
 

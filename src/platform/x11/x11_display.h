@@ -2,7 +2,10 @@
 // the hotkeys, the key names, the screen metrics and the window manager's frame extents.
 #pragma once
 
+#include <xcb/xcb.h>
+
 #include <memory>
+#include <vector>
 
 #include "platform/qt/display_backend.h"
 
@@ -29,14 +32,20 @@ class X11Display : public qt::DisplayBackend {
   base::String KeyName(unsigned virtualKey) override;
   std::optional<platform::FrameInsets> FrameExtents(qt::NativeWindowId window) override;
   bool RequestFrameExtents(qt::NativeWindowId window) override;
+  void UpdateBars(const std::vector<platform::WindowUpdate>& updates) override;
+  void SetLoopEvents(platform::LoopEvents* events) override { loop_ = events; }
+  unsigned SafetyPeriodMs() override;
 
  private:
+  bool ReportInput(const xcb_generic_event_t* event);
+
   // Declared in the order they are built; destroyed the other way round, the connection last.
   std::unique_ptr<XcbContext> ctx_;
   std::unique_ptr<BarStack> bars_;
   std::unique_ptr<PointerTracker> pointer_;
   std::unique_ptr<ScreenMetrics> metrics_;
   std::unique_ptr<HotkeyGrabber> hotkeys_;
+  platform::LoopEvents* loop_ = nullptr;
 };
 
 // The X11 display on the connection of Qt's xcb platform plugin; null when Qt runs on another

@@ -1,6 +1,8 @@
 """First start on a clean system: the five defaults are stored, the bars form the cross of
 the default settings around the pointer with opacity 127, follow XTest moves and warps, and
 a bar whose computed size is not positive shows nothing until it is positive again."""
+import time
+
 import xsession as xs
 
 with xs.Session() as s:
@@ -25,9 +27,13 @@ with xs.Session() as s:
     for x, y in [(1200, 700), (1919, 1079), (960, 540)]:
         s.move(x, y)
         settles_at(x, y)
-    # A warp produces no raw motion; the bars must find the pointer all the same.
+    # A warp produces no raw motion; the bars must find the pointer all the same, also after a
+    # rest long enough for the ticks to wait for a change.
     s.warp(800, 300)
     settles_at(800, 300)
+    time.sleep(1)
+    s.warp(300, 800)
+    settles_at(300, 800)
     # Closer to the corner than the gap: the top and left bars have no size and vanish,
     # the other two stay; moving away brings all four back.
     s.move(50, 60)

@@ -28,6 +28,9 @@ class TApplication : public TObject, private platform::LoopEvents {
 
   void Initialize() {}
   bool MainFormOnTaskBar = false;
+  // True (the default): a timer whose tick changed nothing waits for a change or for the
+  // platform's safety period (see TTimer). False: every timer ticks at its interval, always.
+  bool IdleTimers = true;
 
   // Creates a form owned by the application. The reference is set before the form's OnCreate
   // runs, as handlers reach the form through it. The first form created becomes the main form.

@@ -63,7 +63,7 @@ void TTimer::OnTimer() {
   if (!Active()) return;
   const bool quiet = Application->ActivityStamp() == before;
   const unsigned safety = Application->Platform().SafetyPeriodMs();
-  if (quiet && interval_ < safety) {
+  if (quiet && interval_ < safety && Application->IdleTimers) {
     // Nothing this tick could see has changed: wait for a change, or for the safety period.
     // A timer that cannot be armed so keeps its interval.
     if (peer_->Arm(safety, platform::TimerPrecision::Normal)) {

@@ -63,15 +63,9 @@ bool PointerTracker::OnEvent(const xcb_generic_event_t* event) {
 }
 
 bool PointerTracker::Position(base::TPoint& pos) {
-  // An answer asked for long ago may miss a warp since: ask again (an idle program's read).
-  if (prefetching_ && std::chrono::steady_clock::now() - asked_ > kFreshFor) {
-    xcb_discard_reply(QueryConnection(), prefetch_.sequence);
-    prefetching_ = false;
-  }
-  Query();
-  // The question for the next read goes out now, so that read finds its answer waiting
-  // instead of waiting for the server; raw motion replaces it with a newer one.
-  if (rawMotion_) Prefetch();
+  // Raw motion has asked already; without it, an answer older than kFreshFor may miss a warp.
+  const bool old = std::chrono::steady_clock::now() - asked_ > kFreshFor;
+  if (prefetching_ || old || !rawMotion_) Query();
   pos = pos_;
   return valid_;
 }
@@ -81,13 +75,14 @@ void PointerTracker::Prefetch() {
   prefetch_ = xcb_query_pointer(QueryConnection(), ctx_.Root());
   if (own_ != nullptr) xcb_flush(own_);  // Qt's connection is flushed when its loop waits
   prefetching_ = true;
-  asked_ = std::chrono::steady_clock::now();
+  prefetchAsked_ = std::chrono::steady_clock::now();
 }
 
 bool PointerTracker::Query() {
   xcb_connection_t* c = QueryConnection();
   const xcb_query_pointer_cookie_t cookie =
       prefetching_ ? prefetch_ : xcb_query_pointer(c, ctx_.Root());
+  asked_ = prefetching_ ? prefetchAsked_ : std::chrono::steady_clock::now();
   prefetching_ = false;
   auto* reply = xcb_query_pointer_reply(c, cookie, nullptr);
   if (reply == nullptr) return valid_ = false;

@@ -1,8 +1,8 @@
-// The pointer position, mostly without waiting for the server. Every read takes the answer to
-// a question sent earlier and sends the question for the next read; XInput2 raw motion on the
-// root sends a fresh question at once and is reported as motion. Raw motion misses warps
-// (XWarpPointer): an idle program reads the pointer once per safety period, and an answer
-// that old is asked for again, so a warp shows within one safety period.
+// The pointer position without a server round trip per read while the pointer moves only in
+// ways the server reports. XInput2 raw motion on the root sends a question at once and is
+// reported as motion; the next read takes its answer, usually there by then. Raw motion misses
+// warps (XWarpPointer), so a read whose answer is older than kFreshFor asks again: an idle
+// program reads the pointer once per safety period and so sees a warp within it.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -45,7 +45,8 @@ class PointerTracker {
   XcbContext& ctx_;
   std::function<void()> motion_;
   xcb_connection_t* own_ = nullptr;  // for the questions
-  std::chrono::steady_clock::time_point asked_;
+  std::chrono::steady_clock::time_point asked_;          // of the answer in pos_
+  std::chrono::steady_clock::time_point prefetchAsked_;  // of the question in flight
   std::uint8_t xinputOpcode_ = 0;
   bool rawMotion_ = false;
   bool prefetching_ = false;

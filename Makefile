@@ -25,7 +25,7 @@ checks: unit linux
 	tools/check-tidy.sh build/null build/linux
 
 linux:
-	@$(ENSURE) tools/packages/core.txt tools/packages/linux.txt
+	@$(ENSURE) tools/packages/core.txt tools/packages/linux.txt tools/packages/wayland.txt
 	cmake --preset linux >/dev/null
 	cmake --build --preset linux -j $(JOBS)
 

@@ -1,20 +1,44 @@
 // The Linux program's platform: the Qt half on the display backend of the session it runs in.
-// Each display system has a backend beside x11/ and one branch here.
+// A Wayland session whose compositor offers layer-shell gets the Wayland backend; any other
+// session with an X display runs on X11 (in a Wayland session through Xwayland, with a notice
+// of what does not work there). Also the entry of `--toggle`, which only talks to the running
+// program.
+#include <QCoreApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "base/text.h"
+#include "platform/command_line.h"
+#include "platform/linux/command_options.h"
 #include "platform/qt/linux_platform.h"
+#include "platform/wayland/toggle_client.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_display.h"
 #include "platform/x11/x11_display.h"
 
 namespace platform {
 
 namespace {
 
+constexpr char16_t kXwaylandLimits[] =
+    u" Kreuzlicht läuft deshalb über Xwayland, und dort gilt: Die Balken folgen dem Mauszeiger "
+    u"nur über Fenstern von X11-Programmen, nicht über den übrigen (Wayland-)Fenstern; sie sind "
+    u"nicht durchscheinend und fangen dort Mausklicks ab; die Tastenkombination wirkt nur, "
+    u"solange ein X11-Fenster den Fokus hat.";
+
 // Empty when the variable is unset.
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
+}
+
+// Shown once the event loop runs, so the program starts behind the message box.
+void PostNotice(Platform& platform, String text) {
+  QTimer::singleShot(0, QCoreApplication::instance(), [&platform, text = std::move(text)] {
+    platform.ShowMessageBox(u"Kreuzlicht", text);
+  });
 }
 
 std::unique_ptr<Platform> StartOnX11(const std::string& display) {
@@ -26,12 +50,82 @@ std::unique_ptr<Platform> StartOnX11(const std::string& display) {
   return platform;
 }
 
+std::unique_ptr<Platform> StartOnWayland(std::unique_ptr<wayland::WaylandConnection> connection) {
+  wayland::WaylandDisplay* display = nullptr;
+  // NOTE: the bars have a connection of their own, so Qt may put the settings window on
+  // whichever platform plugin the user or Qt's default chooses (wayland, or xcb on Xwayland).
+  auto platform = qt::StartLinuxPlatform(nullptr, [&] {
+    auto backend = std::make_unique<wayland::WaylandDisplay>(std::move(connection));
+    display = backend.get();
+    return backend;
+  });
+  if (!display->Notice().empty()) PostNotice(*platform, display->Notice());
+  return platform;
+}
+
+// Why a Wayland session cannot have the Wayland backend; empty when it can. Sets connection.
+String WaylandRefusal(std::unique_ptr<wayland::WaylandConnection>& connection) {
+  std::string missing;
+  connection = wayland::ConnectWayland(missing);
+  if (!connection) {
+    return u"Kreuzlicht erreicht den Wayland-Compositor nicht (WAYLAND_DISPLAY=" +
+           base::Utf8ToString(Environment("WAYLAND_DISPLAY")) + u").";
+  }
+  if (missing.empty()) return {};
+  connection.reset();
+  return u"Dieser Wayland-Compositor bietet nicht, was Kreuzlicht für Balken über allen "
+         u"Fenstern braucht (es fehlt: " +
+         base::Utf8ToString(missing) + u").";
+}
+
+[[noreturn]] void RunToggle() {
+  int argc = 1;
+  static char name[] = "kreuzlicht";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  switch (wayland::SendToggle()) {
+    case wayland::ToggleResult::Delivered: std::exit(0);
+    case wayland::ToggleResult::NotRunning:
+      std::fprintf(stderr,
+                   "Kreuzlicht: Es läuft kein Kreuzlicht auf Wayland, dessen Balken sich ein- "
+                   "oder ausblenden ließen.\n");
+      break;
+    case wayland::ToggleResult::NoBus:
+      std::fprintf(stderr, "Kreuzlicht: Keine D-Bus-Sitzung erreichbar.\n");
+      break;
+  }
+  std::exit(1);
+}
+
 }  // namespace
 
 std::unique_ptr<Platform> CreatePlatform() {
-  // NOTE: a Wayland session with XWayland sets DISPLAY too; the X11 backend then runs there.
-  if (const std::string display = Environment("DISPLAY"); !display.empty())
-    return StartOnX11(display);
+  const CommandLineArgs& args = CommandLine();
+  const linuxentry::CommandOptions options = linuxentry::ParseCommandOptions(args.argc, args.argv);
+  if (!options.unknown.empty()) {
+    std::fprintf(stderr, "Kreuzlicht: unbekannte Option „%s“.\n%s", options.unknown.c_str(),
+                 linuxentry::UsageText());
+    std::exit(2);
+  }
+  if (options.toggle) RunToggle();
+
+  const std::string display = Environment("DISPLAY");
+  if (!options.forceX11 && !Environment("WAYLAND_DISPLAY").empty() &&
+      Environment("XDG_SESSION_TYPE") == "wayland") {
+    std::unique_ptr<wayland::WaylandConnection> connection;
+    const String refusal = WaylandRefusal(connection);
+    if (refusal.empty()) return StartOnWayland(std::move(connection));
+    if (display.empty()) {
+      std::fprintf(stderr, "Kreuzlicht: %s Eine X11-Anzeige (Xwayland) gibt es auch nicht.\n",
+                   base::StringToUtf8(refusal).c_str());
+      std::exit(1);
+    }
+    auto platform = StartOnX11(display);
+    PostNotice(*platform, refusal + kXwaylandLimits);
+    return platform;
+  }
+  // NOTE: a Wayland session with XWayland sets DISPLAY too; --x11 runs there.
+  if (!display.empty()) return StartOnX11(display);
   std::fprintf(stderr, "Kreuzlicht: keine X11-Anzeige gefunden (DISPLAY ist nicht gesetzt).\n");
   std::exit(1);
 }

@@ -7,10 +7,11 @@
 namespace qt {
 
 std::unique_ptr<QApplication> StartApplication(const char* qtPlugin) {
-  // NOTE: the display backend draws on Qt's own connection, so Qt must run on the display
-  // system the backend speaks, whatever QT_QPA_PLATFORM a session exports (a Wayland session
-  // with XWayland may export "wayland" while the X11 backend runs on XWayland).
-  qputenv("QT_QPA_PLATFORM", qtPlugin);
+  // NOTE: a display backend that draws on Qt's own connection needs Qt on the display system
+  // it speaks, whatever QT_QPA_PLATFORM a session exports (a Wayland session with XWayland may
+  // export "wayland" while the X11 backend runs on XWayland). One with its own connection
+  // passes no plugin and leaves the choice to the user and Qt.
+  if (qtPlugin != nullptr) qputenv("QT_QPA_PLATFORM", qtPlugin);
   static int argc = 1;
   static char name[] = "kreuzlicht";
   static char* argv[] = {name, nullptr};

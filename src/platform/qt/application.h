@@ -7,7 +7,8 @@
 
 namespace qt {
 
-// qtPlugin: Qt's platform plugin for the display, used unless QT_QPA_PLATFORM names one.
+// qtPlugin: Qt's platform plugin for the display, whatever QT_QPA_PLATFORM says; null leaves
+// the choice to QT_QPA_PLATFORM and Qt's default.
 std::unique_ptr<QApplication> StartApplication(const char* qtPlugin);
 
 }  // namespace qt

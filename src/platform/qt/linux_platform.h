@@ -53,8 +53,8 @@ class LinuxPlatform : public platform::Platform {
   bool quitting_ = false;
 };
 
-// Starts Qt on its platform plugin qtPlugin (unless the user names one in QT_QPA_PLATFORM),
-// then connects the display backend. Null when connect finds no display.
+// Starts Qt on its platform plugin qtPlugin (null: the one QT_QPA_PLATFORM or Qt's default
+// names), then connects the display backend. Null when connect finds no display.
 using DisplayConnector = std::function<std::unique_ptr<DisplayBackend>()>;
 std::unique_ptr<platform::Platform> StartLinuxPlatform(const char* qtPlugin,
                                                        const DisplayConnector& connect);

@@ -1,0 +1,139 @@
+#include "platform/wayland/outputs.h"
+
+#include <wayland-client.h>
+
+#include <algorithm>
+
+#include "xdg-output-unstable-v1-client.h"
+
+namespace wayland {
+
+struct Outputs::Output {
+  Outputs* owner = nullptr;
+  std::uint32_t globalName = 0;
+  wl_output* output = nullptr;
+  zxdg_output_v1* xdg = nullptr;
+  base::TPoint position;  // wl_output geometry
+  int modeWidth = 0, modeHeight = 0, scale = 1;
+  bool logicalKnown = false;  // from xdg-output
+  base::TRect logical;
+
+  base::TRect Rect() const {
+    if (logicalKnown && !logical.Empty()) return logical;
+    const int s = std::max(scale, 1);
+    return {position.X, position.Y, modeWidth / s, modeHeight / s};
+  }
+};
+
+namespace {
+
+void OnGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t,
+                const char*, const char*, int32_t) {
+  static_cast<Outputs::Output*>(data)->position = {x, y};
+}
+
+void OnMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+  if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
+  auto* o = static_cast<Outputs::Output*>(data);
+  o->modeWidth = width;
+  o->modeHeight = height;
+}
+
+void OnScale(void* data, wl_output*, int32_t factor) {
+  static_cast<Outputs::Output*>(data)->scale = factor;
+}
+
+void OnName(void*, wl_output*, const char*) {}
+void OnDescription(void*, wl_output*, const char*) {}
+
+void OnLogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+  auto* o = static_cast<Outputs::Output*>(data);
+  o->logical.Left = x;
+  o->logical.Top = y;
+  o->logicalKnown = true;
+}
+
+void OnLogicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
+  auto* o = static_cast<Outputs::Output*>(data);
+  o->logical.Width = width;
+  o->logical.Height = height;
+  o->logicalKnown = true;
+}
+
+void OnXdgDone(void*, zxdg_output_v1*) {}
+void OnXdgName(void*, zxdg_output_v1*, const char*) {}
+void OnXdgDescription(void*, zxdg_output_v1*, const char*) {}
+
+const zxdg_output_v1_listener kXdgListener = {OnLogicalPosition, OnLogicalSize, OnXdgDone,
+                                              OnXdgName, OnXdgDescription};
+
+void BindXdg(Outputs::Output& o, zxdg_output_manager_v1* manager) {
+  if (o.xdg || !manager) return;
+  o.xdg = zxdg_output_manager_v1_get_xdg_output(manager, o.output);
+  zxdg_output_v1_add_listener(o.xdg, &kXdgListener, &o);
+}
+
+}  // namespace
+
+// NOTE: since xdg-output version 3 its done event is gone; wl_output.done (version 2) closes
+// the state of both. Bound at version 2 or more, wl_output always sends it.
+static void OnDone(void* data, wl_output*) {
+  static_cast<Outputs::Output*>(data)->owner->Changed();
+}
+
+static const wl_output_listener kOutputListener = {OnGeometry, OnMode, OnDone,
+                                                   OnScale,    OnName, OnDescription};
+
+Outputs::Outputs() = default;
+
+Outputs::~Outputs() {
+  for (auto& o : outputs_) {
+    if (o->xdg) zxdg_output_v1_destroy(o->xdg);
+    wl_output_destroy(o->output);
+  }
+}
+
+void Outputs::Add(std::uint32_t globalName, wl_output* output) {
+  auto o = std::make_unique<Output>();
+  o->owner = this;
+  o->globalName = globalName;
+  o->output = output;
+  wl_output_add_listener(output, &kOutputListener, o.get());
+  BindXdg(*o, xdgManager_);
+  outputs_.push_back(std::move(o));
+}
+
+void Outputs::Remove(std::uint32_t globalName) {
+  const auto it = std::find_if(outputs_.begin(), outputs_.end(),
+                               [&](const auto& o) { return o->globalName == globalName; });
+  if (it == outputs_.end()) return;
+  if ((*it)->xdg) zxdg_output_v1_destroy((*it)->xdg);
+  wl_output_destroy((*it)->output);
+  outputs_.erase(it);
+  Changed();
+}
+
+void Outputs::UseXdgOutput(zxdg_output_manager_v1* manager) {
+  xdgManager_ = manager;
+  for (auto& o : outputs_) BindXdg(*o, manager);
+}
+
+std::vector<wl_output*> Outputs::Handles() const {
+  std::vector<wl_output*> handles;
+  for (const auto& o : outputs_)
+    if (!o->Rect().Empty()) handles.push_back(o->output);
+  return handles;
+}
+
+std::vector<base::TRect> Outputs::Rects() const {
+  std::vector<base::TRect> rects;
+  for (const auto& o : outputs_)
+    if (!o->Rect().Empty()) rects.push_back(o->Rect());
+  return rects;
+}
+
+void Outputs::Changed() {
+  if (changed_) changed_();
+}
+
+}  // namespace wayland

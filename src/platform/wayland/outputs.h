@@ -1,0 +1,47 @@
+// The compositor's outputs and where each lies in the global space: the logical position and
+// size from xdg-output where offered, else the wl_output position with the mode divided by the
+// scale. Reports when any of them changes, appears or goes away.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/types.h"
+
+struct wl_output;
+struct zxdg_output_manager_v1;
+
+namespace wayland {
+
+class Outputs {
+ public:
+  Outputs();
+  ~Outputs();
+  Outputs(const Outputs&) = delete;
+  Outputs& operator=(const Outputs&) = delete;
+
+  // From the registry: a wl_output global was bound, or its global went away.
+  void Add(std::uint32_t globalName, wl_output* output);
+  void Remove(std::uint32_t globalName);
+  // From the registry: logical positions come from here on (asked for every output).
+  void UseXdgOutput(zxdg_output_manager_v1* manager);
+
+  // The outputs with a known size, in the order the compositor announced them.
+  std::vector<wl_output*> Handles() const;
+  std::vector<base::TRect> Rects() const;
+  // Called after an output's state is complete (its done event), and after one goes away.
+  void OnChange(std::function<void()> changed) { changed_ = std::move(changed); }
+
+  struct Output;  // one wl_output and what it said
+  // An output's state is complete, or one went away.
+  void Changed();
+
+ private:
+  std::vector<std::unique_ptr<Output>> outputs_;
+  zxdg_output_manager_v1* xdgManager_ = nullptr;
+  std::function<void()> changed_;
+};
+
+}  // namespace wayland

@@ -1,0 +1,149 @@
+#include "platform/wayland/wayland_display.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/wayland/kwin_script.h"
+#include "platform/wayland/layer_bar.h"
+#include "platform/wayland/pointer_service.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/x11/virtual_keys.h"
+
+namespace wayland {
+
+namespace {
+
+constexpr char16_t kNoService[] =
+    u"Kreuzlicht kann seinen D-Bus-Dienst „de.kreuzlicht.Kreuzlicht“ nicht anmelden (keine "
+    u"D-Bus-Sitzung, oder ein anderes Kreuzlicht läuft schon). Ohne ihn erfährt Kreuzlicht die "
+    u"Position des Mauszeigers nicht, und „kreuzlicht --toggle“ wirkt nicht.";
+
+constexpr char16_t kNoSource[] =
+    u"Dieser Wayland-Desktop meldet Kreuzlicht die Position des Mauszeigers nicht. Es fehlt "
+    u"eine Quelle dafür: KWin (KDE Plasma) mit dem KWin-Skript von Kreuzlicht läuft nicht, und "
+    u"andere Quellen (ext_image_copy_capture_v1, Hyprland) unterstützt Kreuzlicht noch nicht. "
+    u"Die Balken bleiben stehen, bis ein Programm die Position über D-Bus meldet "
+    u"(de.kreuzlicht.Kreuzlicht, Methode PointerMoved).";
+
+}  // namespace
+
+std::unique_ptr<WaylandConnection> ConnectWayland(std::string& missing) {
+  auto connection = WaylandConnection::Connect();
+  if (connection) missing = connection->MissingForBars();
+  return connection;
+}
+
+WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection)
+    : connection_(std::move(connection)) {
+  connection_->AttachToEventLoop([] {
+    std::fprintf(stderr, "Kreuzlicht: die Verbindung zum Wayland-Compositor ist abgebrochen.\n");
+    QCoreApplication::exit(1);
+  });
+  connection_->Screens().OnChange([this] { OnOutputsChanged(); });
+  service_ = std::make_unique<PointerService>(PointerService::Handlers{
+      [this](int x, int y) { OnPointerMoved(x, y); }, [this] { OnToggle(); }});
+  if (!service_->Registered()) {
+    notice_ = kNoService;
+    return;
+  }
+  FindPointerSource();
+}
+
+WaylandDisplay::~WaylandDisplay() = default;
+
+void WaylandDisplay::FindPointerSource() {
+  if (KWinScript::KWinRunning()) {
+    base::String error;
+    kwin_ = KWinScript::Load(error);
+    if (!kwin_) notice_ = error + u" " + kNoSource;
+    return;
+  }
+  // NOTE: wlroots 0.19 and later report the pointer through ext_image_copy_capture_v1 cursor
+  // sessions, and Hyprland through its IPC socket; neither is read yet.
+  notice_ = kNoSource;
+}
+
+void WaylandDisplay::OnPointerMoved(int x, int y) {
+  const base::TPoint pos{x, y};
+  if (havePointer_ && pos == pointer_) return;
+  havePointer_ = true;
+  pointer_ = pos;
+  if (loop_) loop_->OnPointerMotion();
+}
+
+void WaylandDisplay::OnToggle() {
+  // Copied: a handler may change the registrations.
+  const auto hotkeys = hotkeys_;
+  for (const auto& [window, id] : hotkeys)
+    if (auto* events = window->Events()) events->OnHotKey(id);
+  if (loop_) loop_->OnInput();
+}
+
+void WaylandDisplay::OnOutputsChanged() {
+  for (LayerBar* bar : bars_) bar->Relayout();
+  if (loop_) loop_->OnDisplayChanged();
+}
+
+std::unique_ptr<qt::WindowBase> WaylandDisplay::CreateBar(const platform::WindowState& state,
+                                                          platform::WindowEvents* events, int dpi) {
+  return std::make_unique<LayerBar>(*connection_, bars_, state, events, dpi);
+}
+
+bool WaylandDisplay::CursorPos(base::TPoint& pos) {
+  if (havePointer_) {
+    pos = pointer_;
+    return true;
+  }
+  // Until the first report: the middle of the primary output.
+  const platform::ScreenSizes sizes = Screens();
+  pos = {sizes.primaryWidth / 2, sizes.primaryHeight / 2};
+  return false;
+}
+
+platform::ScreenSizes WaylandDisplay::Screens() {
+  const std::vector<base::TRect> rects = connection_->Screens().Rects();
+  if (rects.empty()) return {};
+  // The primary output is the one at the origin of the global space, else the first.
+  const auto primary = std::find_if(rects.begin(), rects.end(),
+                                    [](const base::TRect& r) { return r.Left == 0 && r.Top == 0; });
+  const base::TRect& p = primary != rects.end() ? *primary : rects.front();
+  long long left = rects.front().Left, right = left;
+  for (const base::TRect& r : rects) {
+    left = std::min<long long>(left, r.Left);
+    right = std::max<long long>(right, static_cast<long long>(r.Left) + r.Width);
+  }
+  return {p.Width, p.Height, static_cast<int>(right - left)};
+}
+
+bool WaylandDisplay::RegisterHotKey(qt::WindowBase& window, int id, unsigned, unsigned key) {
+  // NOTE: no Wayland protocol lets a client take a key from the whole desktop. The key is
+  // bound in the desktop's own settings to `kreuzlicht --toggle`, which reaches us as Toggle;
+  // so a hotkey "works" exactly when our D-Bus service runs.
+  if (key == 0 || !service_->Registered()) return false;
+  UnregisterHotKey(window, id);
+  hotkeys_.emplace_back(&window, id);
+  return true;
+}
+
+bool WaylandDisplay::UnregisterHotKey(qt::WindowBase& window, int id) {
+  return std::erase_if(hotkeys_,
+                       [&](const auto& h) { return h.first == &window && h.second == id; }) > 0;
+}
+
+void WaylandDisplay::ForgetHotKeys(qt::WindowBase& window) {
+  std::erase_if(hotkeys_, [&](const auto& h) { return h.first == &window; });
+}
+
+base::String WaylandDisplay::KeyName(unsigned virtualKey) { return x11::KeysymName(virtualKey); }
+
+void WaylandDisplay::UpdateBars(const std::vector<platform::WindowUpdate>& updates) {
+  // The requests go out together when the loop is about to wait.
+  for (const platform::WindowUpdate& update : updates)
+    static_cast<LayerBar*>(update.window)->Apply(update.look, update.changes);
+}
+
+unsigned WaylandDisplay::SafetyPeriodMs() { return kSafetyPeriodMs; }
+
+}  // namespace wayland

@@ -1,0 +1,72 @@
+// The Wayland display backend: layer-shell bars on a connection of our own, the pointer as
+// position sources report it to our D-Bus service (the KWin script on KDE Plasma), the hotkey
+// as that service's Toggle (bound to `kreuzlicht --toggle` in the desktop's own settings),
+// the screen sizes from the outputs' logical places, key names from xkbcommon.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/qt/display_backend.h"
+
+namespace wayland {
+
+class KWinScript;
+class LayerBar;
+class PointerService;
+class WaylandConnection;
+
+class WaylandDisplay : public qt::DisplayBackend {
+ public:
+  // Call once QApplication exists; connection offers what the bars need.
+  explicit WaylandDisplay(std::unique_ptr<WaylandConnection> connection);
+  ~WaylandDisplay() override;
+
+  std::unique_ptr<qt::WindowBase> CreateBar(const platform::WindowState& state,
+                                            platform::WindowEvents* events, int dpi) override;
+  bool CursorPos(base::TPoint& pos) override;
+  platform::ScreenSizes Screens() override;
+  bool RegisterHotKey(qt::WindowBase& window, int id, unsigned modifiers, unsigned key) override;
+  bool UnregisterHotKey(qt::WindowBase& window, int id) override;
+  void ForgetHotKeys(qt::WindowBase& window) override;
+  base::String KeyName(unsigned virtualKey) override;
+  std::optional<platform::FrameInsets> FrameExtents(qt::NativeWindowId) override {
+    return std::nullopt;
+  }
+  bool RequestFrameExtents(qt::NativeWindowId) override { return false; }
+  void UpdateBars(const std::vector<platform::WindowUpdate>& updates) override;
+  void SetLoopEvents(platform::LoopEvents* events) override { loop_ = events; }
+  unsigned SafetyPeriodMs() override;
+
+  // What the user must know about this desktop (no position source, no D-Bus service); empty
+  // when everything works.
+  const base::String& Notice() const { return notice_; }
+
+  // NOTE: every position arrives as a report; nothing here could be polled. An idle program
+  // wakes only this rarely.
+  static constexpr unsigned kSafetyPeriodMs = 60'000;
+
+ private:
+  void OnPointerMoved(int x, int y);
+  void OnToggle();
+  void OnOutputsChanged();
+  void FindPointerSource();
+
+  // Declared in the order they are built; destroyed the other way round, the connection last.
+  std::unique_ptr<WaylandConnection> connection_;
+  std::vector<LayerBar*> bars_;
+  std::unique_ptr<PointerService> service_;
+  std::unique_ptr<KWinScript> kwin_;
+  platform::LoopEvents* loop_ = nullptr;
+  bool havePointer_ = false;
+  base::TPoint pointer_;
+  std::vector<std::pair<qt::WindowBase*, int>> hotkeys_;
+  base::String notice_;
+};
+
+// Our own connection to the compositor on WAYLAND_DISPLAY, made before Qt starts. Null when
+// none answers; missing names what the bars need and the compositor lacks.
+std::unique_ptr<WaylandConnection> ConnectWayland(std::string& missing);
+
+}  // namespace wayland

@@ -1,0 +1,253 @@
+"""A private headless sway for one Wayland end-to-end test, and a look at it from outside.
+
+sway refuses to run as root, so as root everything here (sway, the session bus, the program
+and the helpers) runs as an unprivileged user of the tests' own, created on first use. Each
+session has a private XDG_RUNTIME_DIR (0700, owned by that user), its own session dbus-daemon,
+its own XDG_CONFIG_HOME, and a sway on the headless backend with the pixman renderer and a
+solid background drawn by swaybg. Screenshots come from grim as PPM.
+"""
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "linux"))
+from xsession import TIMEOUT, fail, wait_for  # noqa: E402  (shared with the X11 tests)
+
+PROGRAM = os.environ.get("KREUZLICHT", "build/linux/kreuzlicht")
+TEST_USER = "kreuzlicht-e2e"
+SERVICE = "de.kreuzlicht.Kreuzlicht"
+OBJECT = "/de/kreuzlicht/Kreuzlicht"
+
+
+def test_user():
+    """(uid, gid) to run the session as: ourselves, or as root the tests' own user."""
+    if os.getuid() != 0:
+        return os.getuid(), os.getgid()
+    try:
+        entry = pwd.getpwnam(TEST_USER)
+    except KeyError:
+        subprocess.run(["useradd", "--system", "--create-home", "--shell", "/usr/sbin/nologin",
+                        TEST_USER], check=True)
+        entry = pwd.getpwnam(TEST_USER)
+    return entry.pw_uid, entry.pw_gid
+
+
+def read_ppm(data):
+    """(width, height, rgb bytes) of a binary PPM (P6, maxval 255)."""
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        fail(f"unexpected screenshot header {fields!r}")
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[pos + 1:pos + 1 + width * height * 3]
+
+
+class Screenshot:
+    def __init__(self, data):
+        self.width, self.height, self.rgb = read_ppm(data)
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+    def runs(self, y, color, tolerance=3):
+        """The [start, end) column ranges of row y whose pixels are color."""
+        return _runs(lambda x: self.pixel(x, y), self.width, color, tolerance)
+
+    def column_runs(self, x, color, tolerance=3):
+        """The [start, end) row ranges of column x whose pixels are color."""
+        return _runs(lambda y: self.pixel(x, y), self.height, color, tolerance)
+
+
+def _runs(pixel_at, length, color, tolerance):
+    result, start = [], None
+    for i in range(length + 1):
+        hit = i < length and close(pixel_at(i), color, tolerance)
+        if hit and start is None:
+            start = i
+        elif not hit and start is not None:
+            result.append((start, i))
+            start = None
+    return result
+
+
+def close(a, b, tolerance=3):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+def blend(over, under, alpha):
+    """over at opacity alpha/255 on top of under, as a compositor blends premultiplied colour."""
+    return tuple(round(o * alpha / 255 + u * (255 - alpha) / 255) for o, u in zip(over, under))
+
+
+class Session:
+    """sway + session bus; use as a context manager. outputs: [(width, height, x, y)]."""
+
+    def __init__(self, outputs=((1280, 720, 0, 0),), background="#0000ff", extra_config=""):
+        self.uid, self.gid = test_user()
+        self.tmp = tempfile.mkdtemp(prefix="kreuzlicht-wl-")
+        os.chmod(self.tmp, 0o755)
+        self.runtime = os.path.join(self.tmp, "runtime")
+        self.config = os.path.join(self.tmp, "config")
+        self.home = os.path.join(self.tmp, "home")
+        for d in (self.runtime, self.config, self.home):
+            os.makedirs(d)
+            os.chown(d, self.uid, self.gid)
+        os.chmod(self.runtime, 0o700)
+        self.procs = []
+        self.program = None
+        self.log_path = os.path.join(self.tmp, "kreuzlicht.log")
+        self.env = {
+            "PATH": "/usr/local/bin:/usr/bin:/bin",
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "XDG_CONFIG_HOME": self.config,
+            "XDG_SESSION_TYPE": "wayland",
+            "LANG": "C.UTF-8",
+            "WLR_BACKENDS": "headless",
+            "WLR_RENDERER": "pixman",
+            "WLR_LIBINPUT_NO_DEVICES": "1",
+            "WLR_HEADLESS_OUTPUTS": str(len(outputs)),
+        }
+        lines = ["xwayland disable", "default_border none", "focus_follows_mouse no"]
+        for i, (w, h, x, y) in enumerate(outputs, 1):
+            lines.append(f"output HEADLESS-{i} mode {w}x{h} position {x} {y} scale 1 "
+                         f"bg {background} solid_color")
+        lines.append(extra_config)
+        sway_config = os.path.join(self.tmp, "sway.conf")
+        with open(sway_config, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        self.sway_log = open(os.path.join(self.tmp, "sway.log"), "w")
+        self.start_bus()
+        self.procs.append(self.spawn(["sway", "--config", sway_config], stdout=self.sway_log,
+                                     stderr=subprocess.STDOUT))
+        socket = wait_for("the sway socket", self.find_socket)
+        self.env["WAYLAND_DISPLAY"] = socket
+        self.env["SWAYSOCK"] = wait_for("sway's IPC socket", self.find_ipc)
+        self.outputs = outputs
+
+    def find_socket(self):
+        for name in os.listdir(self.runtime):
+            if name.startswith("wayland-") and not name.endswith(".lock"):
+                return name
+        return None
+
+    def find_ipc(self):
+        for name in os.listdir(self.runtime):
+            if name.startswith("sway-ipc.") and name.endswith(".sock"):
+                return os.path.join(self.runtime, name)
+        return None
+
+    def start_bus(self):
+        read_fd, write_fd = os.pipe()
+        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                          f"--print-address={write_fd}"], pass_fds=(write_fd,))
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            address = f.readline().strip()
+        if not address:
+            fail("the session bus did not start")
+        self.procs.append(bus)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def spawn(self, argv, env=None, **kwargs):
+        """Starts argv as the session's user in the session's environment."""
+        uid, gid = self.uid, self.gid
+
+        def drop():
+            if os.getuid() == 0:
+                os.setgroups([])
+                os.setgid(gid)
+                os.setuid(uid)
+
+        kwargs.setdefault("stdout", subprocess.DEVNULL)
+        kwargs.setdefault("stderr", subprocess.DEVNULL)
+        return subprocess.Popen(argv, env=env or self.env, preexec_fn=drop, cwd=self.tmp,
+                                **kwargs)
+
+    def run(self, argv, env=None, timeout=TIMEOUT):
+        p = self.spawn(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            out, err = p.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.communicate()
+            fail(f"{argv} did not end within {timeout} s")
+        return subprocess.CompletedProcess(argv, p.returncode, out.decode(), err.decode())
+
+    def swaymsg(self, *args):
+        return self.run(["swaymsg", *args])
+
+    def start(self, *args, qt="offscreen"):
+        """Starts the program; its stderr goes to a log (see log())."""
+        env = dict(self.env, QT_QPA_PLATFORM=qt)
+        self.log_file = open(self.log_path, "w")
+        os.chmod(self.log_path, 0o666)
+        self.program = self.spawn([os.path.abspath(PROGRAM), *args], env=env,
+                                  stdout=self.log_file, stderr=subprocess.STDOUT)
+        wait_for("the program's D-Bus service", self.service_up)
+
+    def service_up(self):
+        if self.program.poll() is not None:
+            fail(f"the program ended with {self.program.returncode}: {self.log()}")
+        r = self.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                      "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                      f"string:{SERVICE}"])
+        return "boolean true" in r.stdout
+
+    def log(self):
+        with open(self.log_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def move(self, x, y):
+        """Reports a pointer position to the program, as a position source does."""
+        r = self.run(["dbus-send", "--session", "--print-reply", f"--dest={SERVICE}", OBJECT,
+                      f"{SERVICE}.PointerMoved", f"int32:{x}", f"int32:{y}"])
+        if r.returncode != 0:
+            fail(f"PointerMoved was not delivered: {r.stderr}")
+
+    def screenshot(self):
+        path = os.path.join(self.home, "shot.ppm")
+        r = self.run(["grim", "-t", "ppm", path])
+        if r.returncode != 0:
+            fail(f"grim failed: {r.stderr}")
+        with open(path, "rb") as f:
+            return Screenshot(f.read())
+
+        for p in [self.program] + self.procs[::-1]:
+            if p is None or p.poll() is not None:
+                continue
+            p.send_signal(signal.SIGTERM)
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+        self.sway_log.close()
+        if os.environ.get("KREUZLICHT_KEEP_SESSION"):
+            print("session kept in", self.tmp)
+        else:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False

@@ -230,6 +230,7 @@ class Session:
         with open(path, "rb") as f:
             return Screenshot(f.read())
 
+    def close(self):
         for p in [self.program] + self.procs[::-1]:
             if p is None or p.poll() is not None:
                 continue

@@ -94,3 +94,6 @@ rm -f "$soak_linux" "$soak_windows"
 mv "$tmp" "$out"
 trap - EXIT
 echo "wrote $out"
+
+# Wayland: the program on headless sway (its own section file, bench/wayland/RESULTS.section.md).
+bench/wayland/run.sh

@@ -136,7 +136,8 @@ void TFormSettings::RegisterShortcut() {
   system.UnregisterSystemHotKey(Handle(), hotkey1);
   const bool registered = system.RegisterSystemHotKey(Handle(), hotkey1, modifiers, key);
   // An empty text means no hotkey; anything else that fails leaves the bars without one.
-  if (!registered && !text.empty()) Application->ShowMessage(FormatText(kShortcutNotRegistered, text));
+  if (!registered && !text.empty())
+    Application->ShowMessage(FormatText(kShortcutNotRegistered, text));
 }
 
 void TFormSettings::WMHotKey(int id) {

@@ -48,7 +48,8 @@ bool TRegistry::ValueExists(const String& name) {
 
 String TRegistry::ReadString(const String& name) {
   platform::RegValue value;
-  const auto result = key_ == 0 ? platform::QueryResult::Missing : Hive().QueryValue(key_, name, value);
+  const auto result =
+      key_ == 0 ? platform::QueryResult::Missing : Hive().QueryValue(key_, name, value);
   if (result == platform::QueryResult::Failed)
     throw ERegistryException(FormatText(kRegGetDataFailed, name));
   if (result == platform::QueryResult::Missing) return String();

@@ -30,8 +30,8 @@ enum class WindowKind { Bar, Dialog };
 
 struct WindowState {
   WindowKind kind = WindowKind::Dialog;
-  bool mainForm = false;         // the application's main window (taskbar button on Windows)
-  TRect bounds;                  // outer bounds in screen pixels
+  bool mainForm = false;  // the application's main window (taskbar button on Windows)
+  TRect bounds;           // outer bounds in screen pixels
   TColor color = base::clBtnFace;
   bool alphaBlend = false;
   std::uint8_t alphaBlendValue = 255;
@@ -71,7 +71,7 @@ struct ControlInfo {
   base::TFontSpec font;
   base::TAlignment alignment = base::TAlignment::taLeftJustify;
   base::TAlign align = base::TAlign::alNone;
-  int tabOrder = -1;  // -1: not a tab stop
+  int tabOrder = -1;                    // -1: not a tab stop
   int min = 0, max = 10, position = 0;  // track bar
   TColor selectedColor = base::clLime;  // colour picker
   TColor flatColor = 0;                 // colour picker: the colour of its flat frame
@@ -174,21 +174,22 @@ class Platform {
   virtual ~Platform() = default;
 
   virtual std::unique_ptr<WindowPeer> CreateWindowPeer(const WindowState& state,
-                                                   WindowEvents* events) = 0;
+                                                       WindowEvents* events) = 0;
   virtual std::unique_ptr<TimerPeer> CreateTimerPeer(TimerEvents* events) = 0;
 
   // Pointer and screen metrics, in screen pixels.
   virtual bool CursorPos(TPoint& pos) = 0;
-  virtual int ScreenWidth() = 0;    // primary monitor
-  virtual int ScreenHeight() = 0;   // primary monitor
-  virtual int DesktopWidth() = 0;   // virtual desktop across all monitors
-  virtual int ScreenDpi() = 0;      // primary monitor
+  virtual int ScreenWidth() = 0;   // primary monitor
+  virtual int ScreenHeight() = 0;  // primary monitor
+  virtual int DesktopWidth() = 0;  // virtual desktop across all monitors
+  virtual int ScreenDpi() = 0;     // primary monitor
 
   virtual RegistryHive& CurrentUser() = 0;
 
   // System-wide hotkeys, delivered as WindowEvents::OnHotKey to the given window.
   virtual std::uint16_t AddGlobalAtom(const String& name) = 0;
-  virtual bool RegisterSystemHotKey(WindowPeer& window, int id, unsigned modifiers, unsigned key) = 0;
+  virtual bool RegisterSystemHotKey(WindowPeer& window, int id, unsigned modifiers,
+                                    unsigned key) = 0;
   virtual bool UnregisterSystemHotKey(WindowPeer& window, int id) = 0;
   // The system's name for a virtual-key code (empty when it has none).
   virtual String KeyName(unsigned virtualKey) = 0;

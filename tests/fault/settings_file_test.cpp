@@ -49,7 +49,8 @@ TEST_F(SettingsFileTest, ReadOnlyDirectoryReportsTheRefusedWriteAndKeepsTheOldVa
   if (!temp.MakeReadOnly(configDir)) GTEST_SKIP() << "cannot make a directory read-only here";
   Start();
   EXPECT_EQ(FormM->FAbstand, 30);  // loading needs no write
-  EXPECT_EQ(np->messages, std::vector<platform::String>{u"Fehler beim Setzen der Daten für 'Abstand'"});
+  EXPECT_EQ(np->messages,
+            std::vector<platform::String>{u"Fehler beim Setzen der Daten für 'Abstand'"});
   np->FindControl(u"edtAbstand")->Type(u"99");
   Apply();
   EXPECT_EQ(np->messages.size(), 2u);
@@ -63,7 +64,8 @@ TEST_F(SettingsFileTest, FullDiskReportsTheRefusedWriteAndKeepsTheOldValues) {
     // Fill what is left of the disk.
     std::ofstream filler(configDir / "filler", std::ios::binary);
     const std::string block(4096, 'f');
-    for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) {}
+    for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) {
+    }
   }
   Start();
   EXPECT_EQ(FormM->FAbstand, 30);
@@ -79,7 +81,8 @@ struct DamagedCase {
 
 inline void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.what; }
 
-class DamagedFileTest : public SettingsFileTest, public ::testing::WithParamInterface<DamagedCase> {};
+class DamagedFileTest : public SettingsFileTest,
+                        public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedFileTest, IsReportedKeptAsideAndTheProgramStartsWithDefaults) {
   regfile_test::WriteAll(file, GetParam().bytes);
@@ -92,7 +95,8 @@ TEST_P(DamagedFileTest, IsReportedKeptAsideAndTheProgramStartsWithDefaults) {
   bool keptAside = false;
   for (const auto& entry : fs::directory_iterator(configDir))
     if (entry.path() != file && entry.path().filename().string().starts_with("kreuzlicht.reg.") &&
-        entry.path().extension() != ".lock" && regfile_test::ReadAll(entry.path()) == GetParam().bytes)
+        entry.path().extension() != ".lock" &&
+        regfile_test::ReadAll(entry.path()) == GetParam().bytes)
       keptAside = true;
   EXPECT_TRUE(keptAside);
   EXPECT_NE(regfile_test::ReadAll(file).find("\"Abstand\"=\"100\""), std::string::npos);
@@ -115,10 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamagedCase{"syntax", Header() + "[HKEY_CURRENT_USER\\Software\n\"Abstand\"=30\n"},
         DamagedCase{"ten megabytes",
-                    Header() + "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n\"Abstand\"=\"" +
+                    Header() +
+                        "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n\"Abstand\"=\"" +
                         std::string(10 << 20, '1') + "\"\n"},
         DamagedCase{"NUL bytes", Header() + std::string("\"Abstand\"=\"1\0\0\"\n", 16)},
         DamagedCase{"invalid UTF-8",
-                    Header() + "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n\"Abstand\"=\"\xC3\x28\xFF\"\n"},
+                    Header() + "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n\"Abstand\"="
+                               "\"\xC3\x28\xFF\"\n"},
         DamagedCase{"very long line", Header() + ";" + std::string(300000, 'x') + "\n"},
         DamagedCase{"deeply nested key", DeepKey()}));

@@ -47,9 +47,9 @@ TEST_F(HotkeyTest, AtomOnEveryApplyAndUnregisterBeforeRegister) {
   std::vector<std::string> calls;
   std::copy_if(np->log.begin(), np->log.end(), std::back_inserter(calls),
                [](const std::string& e) { return e.find("hotkey") != std::string::npos; });
-  EXPECT_EQ(calls, (std::vector<std::string>{"unregister hotkey", "register hotkey",
-                                             "unregister hotkey", "register hotkey",
-                                             "unregister hotkey", "register hotkey"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"unregister hotkey", "register hotkey", "unregister hotkey",
+                                      "register hotkey", "unregister hotkey", "register hotkey"}));
 }
 
 TEST_F(HotkeyTest, ChangedShortcutReplacesTheOldOne) {

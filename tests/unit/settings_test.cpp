@@ -148,7 +148,8 @@ TEST_F(SettingsTest, RefusedWriteEndsApplyAndKeepsTheEarlierWrites) {
   Control(u"edtBalkenbreite").Type(u"22");
   Control(u"TrackBar").Drag(5);
   Apply();
-  EXPECT_EQ(np->messages, std::vector<platform::String>{u"Fehler beim Setzen der Daten für 'Color'"});
+  EXPECT_EQ(np->messages,
+            std::vector<platform::String>{u"Fehler beim Setzen der Daten für 'Color'"});
   EXPECT_EQ(Stored(u"Abstand"), u"11");
   EXPECT_EQ(Stored(u"Balkenbreite"), u"22");
   EXPECT_EQ(Stored(u"TrackBar"), u"128");  // skipped
@@ -162,7 +163,8 @@ TEST_F(SettingsTest, DataThatCannotBeFetchedIsReported) {
   np->registry.SeedString(kKey, u"Balkenbreite", u"60");
   np->registry.failFetchOf = {u"Balkenbreite"};
   Start();
-  EXPECT_EQ(np->messages, std::vector<platform::String>{u"Fehler beim Holen der Daten für 'Balkenbreite'"});
+  EXPECT_EQ(np->messages,
+            std::vector<platform::String>{u"Fehler beim Holen der Daten für 'Balkenbreite'"});
   EXPECT_EQ(FormSettings->FFormM, nullptr);
 }
 

@@ -10,8 +10,12 @@ namespace nullplatform {
 
 NullControl::NullControl(std::vector<NullControl*>& registry, const platform::ControlInfo& info,
                          platform::ControlEvents* events)
-    : registry_(registry), info_(info), events_(events), text_(info.text),
-      position_(info.position), color_(info.selectedColor) {
+    : registry_(registry),
+      info_(info),
+      events_(events),
+      text_(info.text),
+      position_(info.position),
+      color_(info.selectedColor) {
   registry_.push_back(this);
 }
 

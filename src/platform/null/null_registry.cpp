@@ -23,7 +23,8 @@ void NullRegistry::SeedDword(const String& path, const String& name, std::uint32
 
 bool NullRegistry::KeyExists(const String& path) const { return keys_.count(FoldCase(path)) != 0; }
 
-std::optional<platform::RegValue> NullRegistry::Value(const String& path, const String& name) const {
+std::optional<platform::RegValue> NullRegistry::Value(const String& path,
+                                                      const String& name) const {
   const auto key = keys_.find(FoldCase(path));
   if (key == keys_.end()) return std::nullopt;
   const auto value = key->second.find(FoldCase(name));

@@ -105,11 +105,8 @@ void FileHive::Load(Document& out) {
   std::string bytes;
   int error = 0;
   switch (ReadFileCapped(file_, kMaxFileBytes, bytes, error)) {
-    case ReadStatus::Missing:
-      return;
-    case ReadStatus::TooLarge:
-      Damaged({0, u"größer als 1 MiB"});
-      return;
+    case ReadStatus::Missing: return;
+    case ReadStatus::TooLarge: Damaged({0, u"größer als 1 MiB"}); return;
     case ReadStatus::Failed:
       if (!savesRefused_) {
         savesRefused_ = true;
@@ -118,8 +115,7 @@ void FileHive::Load(Document& out) {
                u"dieser Sitzung nicht gespeichert.");
       }
       return;
-    case ReadStatus::Ok:
-      break;
+    case ReadStatus::Ok: break;
   }
   ParseError parseError;
   if (!ParseDocument(bytes, out, parseError)) Damaged(parseError);
@@ -127,10 +123,9 @@ void FileHive::Load(Document& out) {
 
 void FileHive::Damaged(const ParseError& error) {
   if (savesRefused_) return;  // already reported; the file stays where it is
-  const String where = error.line > 0
-                           ? u"Zeile " + base::Utf8ToString(std::to_string(error.line)) + u": " +
-                                 error.reason
-                           : error.reason;
+  const String where = error.line > 0 ? u"Zeile " + base::Utf8ToString(std::to_string(error.line)) +
+                                            u": " + error.reason
+                                      : error.reason;
   std::filesystem::path aside;
   if (MoveAside(file_, aside) == 0) {
     Report(u"Die Einstellungsdatei " + Quoted(file_) + u" ist beschädigt (" + where +

@@ -41,8 +41,8 @@ class FileHive final : public platform::RegistryHive {
   std::filesystem::path file_;
   std::filesystem::path lockFile_;
   Reporter report_;
-  Document document_;                                    // as last read or written
-  std::map<platform::KeyHandle, base::String> keys_;    // open handles -> full key path
+  Document document_;                                 // as last read or written
+  std::map<platform::KeyHandle, base::String> keys_;  // open handles -> full key path
   platform::KeyHandle nextKey_ = 1;
   base::String pendingReport_;
   bool savesRefused_ = false;  // the file could be neither read nor moved aside: keep it intact

@@ -130,7 +130,7 @@ void RemoveStaleTempFiles(const fs::path& file) {
 
 int MoveAside(const fs::path& file, fs::path& aside) {
   const std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   ::localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);

@@ -1,10 +1,10 @@
 // The settings hive when things go wrong: damaged files, read-only or full disks, crashes.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <csignal>
 
 #include <random>
 
@@ -128,7 +128,8 @@ TEST_F(FileHiveFailureTest, FullDiskRefusesTheWriteAndLeavesNoPartialFile) {
   ASSERT_TRUE(hive.SetValue(key, u"Abstand", Sz(u"42")));
   const std::string before = ReadAll(File());
 
-  EXPECT_FALSE(hive.SetValue(key, u"Blob", {platform::REG_BINARY_, std::vector<std::uint8_t>(64 * 1024)}));
+  EXPECT_FALSE(
+      hive.SetValue(key, u"Blob", {platform::REG_BINARY_, std::vector<std::uint8_t>(64 * 1024)}));
   EXPECT_EQ(ReadAll(File()), before);
   EXPECT_TRUE(FilesStartingWith(Dir(), "kreuzlicht.reg.tmp-").empty());
   // Once there is room again, writing works.
@@ -137,8 +138,8 @@ TEST_F(FileHiveFailureTest, FullDiskRefusesTheWriteAndLeavesNoPartialFile) {
 }
 
 TEST_F(FileHiveFailureTest, WriterKilledMidWriteLeavesTheOldFile) {
-  FileHive(File(), nullptr).SetValue(FileHive(File(), nullptr).OpenKey(kSettings, true, 0),
-                                     u"Abstand", Sz(u"42"));
+  FileHive(File(), nullptr)
+      .SetValue(FileHive(File(), nullptr).OpenKey(kSettings, true, 0), u"Abstand", Sz(u"42"));
   const std::string before = ReadAll(File());
   // The file size limit kills the writer (SIGXFSZ) as its write reaches that many bytes.
   for (const rlim_t limit : {rlim_t(1), rlim_t(64), rlim_t(before.size()), rlim_t(50000)}) {

@@ -55,10 +55,11 @@ TEST_F(FileHiveTest, FirstOpenCreatesTheKeyInAPrivateFile) {
 }
 
 TEST_F(FileHiveTest, ValuesKeepTheirTypeAndNamesIgnoreCase) {
-  Seed("Windows Registry Editor Version 5.00\n\n"
-       "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
-       "\"Color\"=dword:0000ff00\n"
-       "\"Abstand\"=\"\"\n");
+  Seed(
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
+      "\"Color\"=dword:0000ff00\n"
+      "\"Abstand\"=\"\"\n");
   FileHive hive = MakeHive();
   const auto key = hive.OpenKey(u"SOFTWARE\\kreuzlicht\\settings", true, 0);
   ASSERT_NE(key, 0u);
@@ -98,7 +99,8 @@ TEST_F(FileHiveTest, AWriteTooLargeToReadBackIsRefused) {
   ASSERT_TRUE(hive.SetValue(key, u"Abstand", Sz(u"1")));
   const std::string before = ReadAll(File());
   // Written as hex, 400 000 bytes take about 1.2 MB: past what a load accepts.
-  EXPECT_FALSE(hive.SetValue(key, u"Blob", {platform::REG_BINARY_, std::vector<std::uint8_t>(400000)}));
+  EXPECT_FALSE(
+      hive.SetValue(key, u"Blob", {platform::REG_BINARY_, std::vector<std::uint8_t>(400000)}));
   EXPECT_EQ(ReadAll(File()), before);
   platform::RegValue out;
   EXPECT_EQ(hive.QueryValue(key, u"Blob", out), platform::QueryResult::Missing);
@@ -108,9 +110,10 @@ TEST_F(FileHiveTest, AWriteTooLargeToReadBackIsRefused) {
 TEST_F(FileHiveTest, EveryOpenSeesTheFileAsItIsNow) {
   FileHive hive = MakeHive();
   hive.CloseKey(hive.OpenKey(kSettings, true, 0));
-  Seed("Windows Registry Editor Version 5.00\n\n"
-       "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
-       "\"Abstand\"=\"7\"\n");
+  Seed(
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
+      "\"Abstand\"=\"7\"\n");
   const auto key = hive.OpenKey(kSettings, true, 0);
   platform::RegValue out;
   ASSERT_EQ(hive.QueryValue(key, u"Abstand", out), platform::QueryResult::Ok);

@@ -74,6 +74,19 @@ TEST_F(SettingsFileTest, FullDiskReportsTheRefusedWriteAndKeepsTheOldValues) {
   EXPECT_EQ(regfile_test::ReadAll(file), kStoredFile);
 }
 
+TEST_F(SettingsFileTest, FifoAsSettingsFileGivesTheNoticeAndTheProgramStartsWithDefaults) {
+  const fs::path fifo = temp.Path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink(fifo, file);  // a FIFO itself blocks the same way; the link shows both
+  Start();
+  ASSERT_FALSE(np->messages.empty());
+  EXPECT_TRUE(MessageMentions("„" + file.string() + "“ kann nicht gelesen werden"));
+  EXPECT_EQ(FormM->FAbstand, 100);
+  EXPECT_TRUE(FormSettings->Visible());
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
 struct DamagedCase {
   const char* what;
   std::string bytes;

@@ -44,14 +44,21 @@ int SyncDirectory(const fs::path& dir) {
 ReadStatus ReadFileCapped(const fs::path& file, std::size_t cap, std::string& bytes, int& error) {
   bytes.clear();
   error = 0;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // NOTE: opening a FIFO for reading blocks until a writer comes, and a device may block too;
+  // without O_NONBLOCK the regular-file check below would never be reached.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = errno;
     return error == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = S_ISREG(st.st_mode) ? Fail(fd) : (::close(fd), EISDIR);
+  if (::fstat(fd, &st) != 0) {
+    error = Fail(fd);
+    return ReadStatus::Failed;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return ReadStatus::Failed;
   }
   // Read at most cap + 1 bytes whatever the size claims: the file may grow meanwhile.
@@ -147,10 +154,11 @@ int MoveAside(const fs::path& file, fs::path& aside) {
 }
 
 FileLock::FileLock(const fs::path& lockFile) {
-  fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // O_NONBLOCK: a FIFO in the lock file's place must not stop the program.
+  fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
   // NOTE: flock works on a descriptor opened read-only, so an existing lock file on a
   // read-only file system still serialises the readers.
-  if (fd_ < 0) fd_ = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) fd_ = ::open(lockFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) return;
   while (::flock(fd_, LOCK_EX) != 0) {
     if (errno == EINTR) continue;

@@ -12,7 +12,8 @@ namespace regfile {
 
 enum class ReadStatus { Ok, Missing, TooLarge, Failed };
 
-// Reads the whole file if it holds at most `cap` bytes.
+// Reads the whole file if it holds at most `cap` bytes. Anything but a regular file (a FIFO, a
+// device, a directory; also behind a symlink) fails at once, without blocking.
 ReadStatus ReadFileCapped(const std::filesystem::path& file, std::size_t cap, std::string& bytes,
                           int& error);
 

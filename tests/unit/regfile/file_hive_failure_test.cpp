@@ -121,6 +121,37 @@ TEST_F(FileHiveFailureTest, ReadOnlyDirectoryRefusesWritesAndKeepsTheFile) {
   EXPECT_TRUE(reports_.empty());
 }
 
+// Without care the first open of a FIFO waits for a writer for good; ctest's TIMEOUT ends
+// such a run.
+TEST_F(FileHiveFailureTest, SettingsFileThatIsAFifoIsReportedAsUnreadableAndKeptAsItIs) {
+  const fs::path fifo = dir_.Path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const bool throughLink : {false, true}) {
+    SCOPED_TRACE(throughLink ? "symlink to a FIFO" : "FIFO");
+    reports_.clear();
+    fs::remove(File());
+    if (throughLink) {
+      fs::create_symlink(fifo, File());
+    } else {
+      ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    }
+
+    FileHive hive = MakeHive();
+    const auto key = hive.OpenKey(kSettings, true, 0);
+    ASSERT_NE(key, 0u);
+    platform::RegValue out;
+    EXPECT_EQ(hive.QueryValue(key, u"Abstand", out), platform::QueryResult::Missing);
+    EXPECT_FALSE(hive.SetValue(key, u"Abstand", Sz(u"5")));
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find("„" + File().string() + "“ kann nicht gelesen werden"),
+              std::string::npos)
+        << reports_[0];
+    EXPECT_EQ(fs::symlink_status(File()).type(),
+              throughLink ? fs::file_type::symlink : fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+  }
+}
+
 TEST_F(FileHiveFailureTest, FullDiskRefusesTheWriteAndLeavesNoPartialFile) {
   if (!dir_.MountTinyDisk(Dir(), 16 * 1024)) GTEST_SKIP() << "cannot mount a tmpfs here";
   FileHive hive = MakeHive();

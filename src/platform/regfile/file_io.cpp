@@ -31,6 +31,25 @@ int Fail(int fd = -1) {
   return error;
 }
 
+// The file a chain of symlinks at `file` ends at: `file` itself when it is no link, and the
+// name the last link gives when that does not exist yet.
+int ResolveLinks(const fs::path& file, fs::path& target) {
+  fs::path at = file;
+  // NOTE: the kernel follows at most 40 links in one path lookup and gives ELOOP beyond.
+  for (int links = 0; links <= 40; ++links) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      target = at;
+      return 0;
+    }
+    std::error_code ec;
+    const fs::path next = fs::read_symlink(at, ec);
+    if (ec) return ec.value();
+    at = next.is_absolute() ? next : DirectoryOf(at) / next;
+  }
+  return ELOOP;
+}
+
 int SyncDirectory(const fs::path& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Fail();
@@ -94,8 +113,10 @@ int EnsureDirectory(const fs::path& dir) {
 }
 
 int ReplaceFileAtomically(const fs::path& file, std::string_view bytes) {
-  const fs::path dir = DirectoryOf(file);
-  std::string name = (dir / file.filename()).string() + kTempInfix + "XXXXXX";
+  fs::path target;
+  if (const int error = ResolveLinks(file, target)) return error;
+  const fs::path dir = DirectoryOf(target);
+  std::string name = (dir / target.filename()).string() + kTempInfix + "XXXXXX";
   const int fd = ::mkstemp(name.data());
   if (fd < 0) return Fail();
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -117,7 +138,7 @@ int ReplaceFileAtomically(const fs::path& file, std::string_view bytes) {
     ::unlink(name.c_str());
     return error;
   }
-  if (::rename(name.c_str(), file.c_str()) != 0) {
+  if (::rename(name.c_str(), target.c_str()) != 0) {
     const int error = errno;
     ::unlink(name.c_str());
     return error;
@@ -127,27 +148,32 @@ int ReplaceFileAtomically(const fs::path& file, std::string_view bytes) {
 }
 
 void RemoveStaleTempFiles(const fs::path& file) {
-  const std::string prefix = file.filename().string() + kTempInfix;
+  fs::path target;
+  if (ResolveLinks(file, target) != 0) return;
+  const std::string prefix = target.filename().string() + kTempInfix;
   std::error_code ec;
-  for (fs::directory_iterator it(DirectoryOf(file), ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(DirectoryOf(target), ec), end; !ec && it != end;
+       it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) ::unlink(it->path().c_str());
   }
 }
 
 int MoveAside(const fs::path& file, fs::path& aside) {
+  fs::path target;
+  if (const int error = ResolveLinks(file, target)) return error;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string base = file.string() + ".defekt-" + stamp;
+  const std::string base = target.string() + ".defekt-" + stamp;
   for (int n = 1; n < 1000; ++n) {
     aside = n == 1 ? base : base + "-" + std::to_string(n);
     struct stat st {};
     if (::lstat(aside.c_str(), &st) == 0) continue;  // never replace an earlier damaged file
-    if (::rename(file.c_str(), aside.c_str()) != 0) return Fail();
-    SyncDirectory(DirectoryOf(file));
+    if (::rename(target.c_str(), aside.c_str()) != 0) return Fail();
+    SyncDirectory(DirectoryOf(target));
     return 0;
   }
   return EEXIST;

@@ -22,12 +22,16 @@ int EnsureDirectory(const std::filesystem::path& dir);
 
 // Replaces `file` with `bytes` (mode 0600) so that a crash at any point leaves either the old or
 // the new content: temp file in the same directory, fsync, rename, fsync of the directory.
+// When `file` is a symlink (as dotfile managers make them), the file it ends at is replaced
+// and the link stays; a link to a name that does not exist yet creates that file.
 int ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
-// Removes temp files a killed writer of `file` left behind. Call it only under FileLock.
+// Removes temp files a killed writer of `file` (or of its link's target) left behind. Call it
+// only under FileLock.
 void RemoveStaleTempFiles(const std::filesystem::path& file);
 
-// Renames `file` to "<file>.defekt-YYYYMMDD-HHMMSS" (a counter is added if that exists).
+// Renames `file` (the file its symlinks end at) to "<file>.defekt-YYYYMMDD-HHMMSS" (a counter
+// is added if that exists). A link stays and leads to the fresh file of the next save.
 int MoveAside(const std::filesystem::path& file, std::filesystem::path& aside);
 
 // An exclusive advisory lock (flock) on a sibling lock file, held for the object's lifetime.

@@ -84,6 +84,27 @@ TEST_F(FileHiveFailureTest, DamagedFileIsMovedAsideReportedOnceAndDefaultsApply)
   }
 }
 
+TEST_F(FileHiveFailureTest, DamagedFileBehindASymlinkIsMovedAsideBesideItsTarget) {
+  const fs::path dotfiles = dir_.Path() / "dotfiles";
+  const fs::path target = dotfiles / "kreuzlicht.reg";
+  const std::string damaged = kGood + "kaputt\n";
+  fs::create_directories(dotfiles);
+  WriteAll(target, damaged);
+  fs::create_symlink(target, File());
+
+  FileHive hive = MakeHive();
+  EXPECT_TRUE(hive.SetValue(hive.OpenKey(kSettings, true, kAll), u"Abstand", Sz(u"5")));
+  const auto aside = FilesStartingWith(dotfiles, "kreuzlicht.reg.defekt-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadAll(dotfiles / aside[0]), damaged);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("„" + (dotfiles / aside[0]).string() + "“ verschoben"),
+            std::string::npos)
+      << reports_[0];
+  EXPECT_TRUE(fs::is_symlink(File()));
+  EXPECT_NE(ReadAll(target).find("\"Abstand\"=\"5\""), std::string::npos);
+}
+
 TEST_F(FileHiveFailureTest, DamagedFileThatCannotBeMovedIsNeverOverwritten) {
   const std::string damaged = kGood + "kaputt\n";
   WriteAll(File(), damaged);

@@ -93,6 +93,54 @@ TEST_F(FileHiveTest, ValuesKeepTheirTypeAndNamesIgnoreCase) {
   EXPECT_FALSE(other.SetValue(again, u"Color", Sz(u"1")));
 }
 
+TEST_F(FileHiveTest, SavesThroughASymlinkReplaceItsTargetAndKeepTheLink) {
+  const fs::path dotfiles = dir_.Path() / "dotfiles";
+  const fs::path target = dotfiles / "kreuzlicht.reg";
+  const fs::path between = File().parent_path() / "zwischen.reg";
+  struct LinkCase {
+    const char* what;
+    fs::path link;  // what File() points to
+    bool chain;     // File() -> zwischen.reg -> target
+    bool targetExists;
+  } cases[] = {
+      {"absolute link", target, false, true},
+      {"relative link", "../../dotfiles/kreuzlicht.reg", false, true},
+      {"chain of two links", "zwischen.reg", true, true},
+      {"link to a file not made yet", target, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dotfiles);
+    fs::remove_all(File().parent_path());
+    fs::create_directories(dotfiles);
+    fs::create_directories(File().parent_path());
+    if (c.targetExists) {
+      WriteAll(target,
+               "Windows Registry Editor Version 5.00\n\n"
+               "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
+               "\"Abstand\"=\"7\"\n");
+    }
+    if (c.chain) fs::create_symlink(target, between);
+    fs::create_symlink(c.link, File());
+
+    FileHive hive = MakeHive();
+    const auto key = hive.OpenKey(kSettings, true, kAll);
+    platform::RegValue out;
+    EXPECT_EQ(hive.QueryValue(key, u"Abstand", out) == platform::QueryResult::Ok, c.targetExists);
+    ASSERT_TRUE(hive.SetValue(key, u"Balkenbreite", Sz(u"9")));
+
+    ASSERT_TRUE(fs::is_symlink(File()));
+    EXPECT_EQ(fs::read_symlink(File()), c.link);
+    EXPECT_EQ(fs::is_symlink(between), c.chain);
+    const std::string saved = ReadAll(target);
+    EXPECT_NE(saved.find("\"Balkenbreite\"=\"9\""), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("\"Abstand\"=\"7\"") != std::string::npos, c.targetExists) << saved;
+    EXPECT_TRUE(FilesStartingWith(dotfiles, "kreuzlicht.reg.tmp-").empty());
+    EXPECT_TRUE(FilesStartingWith(File().parent_path(), "kreuzlicht.reg.tmp-").empty());
+    EXPECT_TRUE(reports_.empty());
+  }
+}
+
 TEST_F(FileHiveTest, AWriteTooLargeToReadBackIsRefused) {
   FileHive hive = MakeHive();
   const auto key = hive.OpenKey(kSettings, true, 0);

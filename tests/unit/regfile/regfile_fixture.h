@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 using base::String;
 
 inline constexpr char16_t kSettings[] = u"Software\\Kreuzlicht\\Settings";
+inline constexpr std::uint32_t kAll = 0xF003F;  // KEY_ALL_ACCESS
 
 inline platform::RegValue Sz(const String& text, std::uint32_t type = platform::REG_SZ_) {
   platform::RegValue v{type, {}};

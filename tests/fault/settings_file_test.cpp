@@ -1,7 +1,11 @@
 // The program with its real settings file: a refused save is reported and keeps the old values;
-// a damaged file is reported, kept aside, and the program starts with its defaults.
+// a damaged file is reported and kept aside, and one that cannot be read or is locked by another
+// process is reported; the program then starts with its defaults.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+
+#include <chrono>
 #include <memory>
 
 #include "../unit/fixture.h"
@@ -27,7 +31,10 @@ class SettingsFileTest : public ProgramTest {
   SettingsFileTest()
       : configDir(temp.Path() / "kreuzlicht"),
         file(configDir / "kreuzlicht.reg"),
-        hive(file, [this](const base::String& text) { np->ShowMessageBox(u"Kreuzlicht", text); }) {
+        // A short wait for a held lock keeps the lock test quick.
+        hive(
+            file, [this](const base::String& text) { np->ShowMessageBox(u"Kreuzlicht", text); },
+            std::chrono::milliseconds(200)) {
     fs::create_directories(configDir);
     np->hive = &hive;
   }
@@ -85,6 +92,47 @@ TEST_F(SettingsFileTest, FifoAsSettingsFileGivesTheNoticeAndTheProgramStartsWith
   EXPECT_TRUE(FormSettings->Visible());
   EXPECT_TRUE(fs::is_symlink(file));
   EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST_F(SettingsFileTest, LockHeldByAnotherProcessGivesDefaultsOneNoticeAndARefusedWrite) {
+  regfile_test::WriteAll(file, kStoredFile);
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(ready[0]);
+    ::close(release[1]);
+    const int fd = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    (void)!::write(ready[1], "x", 1);
+    char c;
+    (void)!::read(release[0], &c, 1);  // holds the lock until the test closes its end
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+
+  Start();
+  ASSERT_EQ(np->messages.size(), 2u);
+  EXPECT_TRUE(MessageMentions("„" + file.string() + "“ ist von einem anderen Prozess gesperrt"));
+  EXPECT_EQ(np->messages[1], u"Fehler beim Setzen der Daten für 'Abstand'");
+  EXPECT_EQ(FormM->FAbstand, 100);
+  EXPECT_TRUE(FormSettings->Visible());
+  EXPECT_EQ(regfile_test::ReadAll(file), kStoredFile);
+
+  // Once the other process lets go, "Übernehmen" stores again.
+  ::close(release[1]);
+  ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+  np->messages.clear();
+  np->FindControl(u"edtAbstand")->Type(u"99");
+  Apply();
+  EXPECT_TRUE(np->messages.empty());
+  EXPECT_NE(regfile_test::ReadAll(file).find("\"Abstand\"=\"99\""), std::string::npos);
 }
 
 struct DamagedCase {

@@ -18,8 +18,8 @@ String Quoted(const std::filesystem::path& path) {
 
 }  // namespace
 
-FileHive::FileHive(std::filesystem::path file, Reporter report)
-    : file_(std::move(file)), report_(std::move(report)) {
+FileHive::FileHive(std::filesystem::path file, Reporter report, std::chrono::milliseconds lockWait)
+    : file_(std::move(file)), report_(std::move(report)), lockWait_(lockWait) {
   lockFile_ = file_;
   lockFile_ += ".lock";
 }
@@ -64,15 +64,22 @@ platform::KeyHandle FileHive::OpenKeyUnsafe(const base::String& path, bool creat
   if (create) EnsureDirectory(file_.parent_path());
   bool exists = true;
   {
-    FileLock lock(lockFile_);
-    Load(document_);
-    if (!path.empty() && !document_.Exists(full)) {
-      exists = create;
-      if (create) {
-        document_.Insert(full);
-        // A failed save still opens the key as it is in memory: the write that follows is then
-        // refused visibly instead of being skipped.
-        Save(document_);
+    const FileLock lock = Lock();
+    if (!Locked(lock)) {
+      // Without the file its values read as missing, and a key to be created opens in memory
+      // only, so that a write through it is refused visibly.
+      document_ = Document();
+      exists = create || path.empty();
+    } else {
+      Load(document_);
+      if (!path.empty() && !document_.Exists(full)) {
+        exists = create;
+        if (create) {
+          document_.Insert(full);
+          // A failed save still opens the key as it is in memory: the write that follows is
+          // then refused visibly instead of being skipped.
+          Save(document_);
+        }
       }
     }
   }
@@ -90,14 +97,34 @@ bool FileHive::SetValueUnsafe(platform::KeyHandle key, const base::String& name,
   Document document;
   bool saved = false;
   {
-    FileLock lock(lockFile_);
-    Load(document);  // another instance may have written since this key was opened
-    document.Insert(open->second).Set(name, value);
-    saved = Save(document);
+    const FileLock lock = Lock();
+    if (Locked(lock)) {
+      Load(document);  // another instance may have written since this key was opened
+      document.Insert(open->second).Set(name, value);
+      saved = Save(document);
+    }
   }
   DeliverReport();
   if (saved) document_ = std::move(document);
   return saved;
+}
+
+FileLock FileHive::Lock() const {
+  return FileLock(lockFile_, lockBusy_ ? std::chrono::milliseconds(0) : lockWait_);
+}
+
+bool FileHive::Locked(const FileLock& lock) {
+  if (!lock.Busy()) {
+    lockBusy_ = false;
+    return true;
+  }
+  if (!lockBusy_) {
+    Report(u"Die Einstellungsdatei " + Quoted(file_) +
+           u" ist von einem anderen Prozess gesperrt. Solange die Sperre besteht, gelten die "
+           u"Standardwerte, und Änderungen werden nicht gespeichert.");
+  }
+  lockBusy_ = true;
+  return false;
 }
 
 void FileHive::Load(Document& out) {

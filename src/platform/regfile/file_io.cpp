@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace regfile {
@@ -179,15 +181,25 @@ int MoveAside(const fs::path& file, fs::path& aside) {
   return EEXIST;
 }
 
-FileLock::FileLock(const fs::path& lockFile) {
+FileLock::FileLock(const fs::path& lockFile, std::chrono::milliseconds wait) {
   // O_NONBLOCK: a FIFO in the lock file's place must not stop the program.
   fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
   // NOTE: flock works on a descriptor opened read-only, so an existing lock file on a
   // read-only file system still serialises the readers.
   if (fd_ < 0) fd_ = ::open(lockFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) return;
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + wait;
+  std::chrono::milliseconds pause(1);
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    const Clock::time_point now = Clock::now();
+    if (held && now < deadline) {
+      std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+      pause = std::min(pause * 2, std::chrono::milliseconds(50));
+      continue;
+    }
+    busy_ = held;
     ::close(fd_);
     fd_ = -1;
     return;

@@ -3,6 +3,7 @@
 // Errors come back as errno values (0 = success); nothing here throws.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -35,17 +36,20 @@ void RemoveStaleTempFiles(const std::filesystem::path& file);
 int MoveAside(const std::filesystem::path& file, std::filesystem::path& aside);
 
 // An exclusive advisory lock (flock) on a sibling lock file, held for the object's lifetime.
-// Without a lock file (read-only or missing directory) it holds nothing and says so.
+// Without a lock file (read-only or missing directory) it holds nothing and says so. While
+// another process holds the lock it waits up to `wait` (zero: one try), then gives up: Busy().
 class FileLock {
  public:
-  explicit FileLock(const std::filesystem::path& lockFile);
+  FileLock(const std::filesystem::path& lockFile, std::chrono::milliseconds wait);
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   bool Held() const { return fd_ >= 0; }
+  bool Busy() const { return busy_; }
 
  private:
   int fd_ = -1;
+  bool busy_ = false;
 };
 
 }  // namespace regfile

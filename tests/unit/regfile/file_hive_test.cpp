@@ -1,8 +1,12 @@
 // The settings hive on a real file: keys, values, types, and what lands on disk.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 
+#include <chrono>
+
+#include "base/text.h"
 #include "platform/regfile/file_hive.h"
 #include "platform/regfile/reg_document.h"
 #include "regfile_fixture.h"
@@ -166,6 +170,48 @@ TEST_F(FileHiveTest, EveryOpenSeesTheFileAsItIsNow) {
   platform::RegValue out;
   ASSERT_EQ(hive.QueryValue(key, u"Abstand", out), platform::QueryResult::Ok);
   EXPECT_TRUE(SameValue(out, Sz(u"7")));
+}
+
+TEST_F(FileHiveTest, HeldLockIsWaitedForABoundedTimeThenTheFileIsLeftOutAndThatSaidOnce) {
+  const std::string stored =
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
+      "\"Abstand\"=\"42\"\n\n";
+  Seed(stored);
+  // A second open file description of the lock file conflicts as another process would.
+  const fs::path lockFile = File().string() + ".lock";
+  const auto holdLock = [&] {
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    return fd;
+  };
+  FileHive hive(
+      File(), [this](const String& m) { reports_.push_back(m); }, std::chrono::milliseconds(50));
+  const String notice = u"Die Einstellungsdatei „" + base::Utf8ToString(File().string()) +
+                        u"“ ist von einem anderen Prozess gesperrt. Solange die Sperre besteht, "
+                        u"gelten die Standardwerte, und Änderungen werden nicht gespeichert.";
+
+  int holder = holdLock();
+  const auto key = hive.OpenKey(kSettings, true, kAll);
+  ASSERT_NE(key, 0u);
+  platform::RegValue out;
+  EXPECT_EQ(hive.QueryValue(key, u"Abstand", out), platform::QueryResult::Missing);
+  EXPECT_FALSE(hive.SetValue(key, u"Abstand", Sz(u"5")));
+  EXPECT_FALSE(hive.SetValue(hive.OpenKey(kSettings, true, kAll), u"Balkenbreite", Sz(u"6")));
+  EXPECT_EQ(reports_, std::vector<String>{notice});
+  EXPECT_EQ(ReadAll(File()), stored);
+
+  // Once the lock is free the file is back; a lock held again is a new notice.
+  ::close(holder);
+  const auto again = hive.OpenKey(kSettings, true, kAll);
+  ASSERT_EQ(hive.QueryValue(again, u"Abstand", out), platform::QueryResult::Ok);
+  EXPECT_TRUE(SameValue(out, Sz(u"42")));
+  EXPECT_TRUE(hive.SetValue(again, u"Abstand", Sz(u"5")));
+  EXPECT_NE(ReadAll(File()).find("\"Abstand\"=\"5\""), std::string::npos);
+  holder = holdLock();
+  EXPECT_FALSE(hive.SetValue(again, u"Abstand", Sz(u"6")));
+  EXPECT_EQ(reports_, (std::vector<String>{notice, notice}));
+  ::close(holder);
 }
 
 TEST_F(FileHiveTest, TwoInstancesOnOneFileKeepBothWrites) {

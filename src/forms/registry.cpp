@@ -27,7 +27,10 @@ bool TRegistry::OpenKey(const String& key, bool canCreate) {
   String path = key;
   while (!path.empty() && path.front() == u'\\') path.erase(0, 1);
   while (!path.empty() && path.back() == u'\\') path.pop_back();
-  const platform::KeyHandle opened = Hive().OpenKey(path, canCreate, access_);
+  platform::KeyHandle opened = Hive().OpenKey(path, canCreate, access_);
+  const std::uint32_t readOnly = access_ & KEY_READ;
+  if (opened == 0 && readOnly != 0 && readOnly != access_)
+    opened = Hive().OpenKey(path, canCreate, readOnly);
   if (opened == 0) return false;
   CloseKey();
   key_ = opened;

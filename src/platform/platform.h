@@ -156,13 +156,23 @@ enum class QueryResult { Ok, Missing, Failed };
 
 using KeyHandle = std::uintptr_t;  // 0 = no key
 
+// Access rights to a key, numbered as the registry API numbers them.
+enum KeyAccess : std::uint32_t {
+  KEY_QUERY_VALUE_ = 0x0001,
+  KEY_SET_VALUE_ = 0x0002,
+  KEY_READ_ = 0x20019,
+  KEY_ALL_ACCESS_ = 0xF003F,
+};
+
 class RegistryHive {
  public:
   virtual ~RegistryHive() = default;
-  // path is relative to the hive's root, components separated by '\'.
+  // path is relative to the hive's root, components separated by '\'. 0 when the key does not
+  // exist (and is not to be created) or the user may not have the access asked for.
   virtual KeyHandle OpenKey(const String& path, bool create, std::uint32_t access) = 0;
   virtual void CloseKey(KeyHandle key) = 0;
   virtual QueryResult QueryValue(KeyHandle key, const String& name, RegValue& out) = 0;
+  // False when refused, always so for a key opened without KEY_SET_VALUE_.
   virtual bool SetValue(KeyHandle key, const String& name, const RegValue& value) = 0;
 };
 

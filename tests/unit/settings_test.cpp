@@ -168,6 +168,26 @@ TEST_F(SettingsTest, DataThatCannotBeFetchedIsReported) {
   EXPECT_EQ(FormSettings->FFormM, nullptr);
 }
 
+TEST_F(SettingsTest, KeyTheUserMayOnlyReadLoadsItsValuesAndEveryApplyReportsTheRefusedWrite) {
+  np->registry.SeedString(kKey, u"Abstand", u"30");
+  np->registry.SeedString(kKey, u"ShortCut", u"Umsch+F5");
+  np->registry.readOnlyKeys = {u"software\\kreuzlicht\\SETTINGS"};
+  Start();
+  EXPECT_EQ(Control(u"edtAbstand").Text(), u"30");
+  EXPECT_EQ(FormM->FAbstand, 30);
+  EXPECT_TRUE(np->PressHotKey(4, 0x74));
+  const std::vector<platform::String> refused{u"Fehler beim Setzen der Daten für 'Abstand'"};
+  EXPECT_EQ(np->messages, refused);
+  np->messages.clear();
+  Control(u"edtAbstand").Type(u"99");
+  Apply();
+  EXPECT_EQ(np->messages, refused);
+  EXPECT_EQ(FormM->FAbstand, 99);
+  EXPECT_EQ(Stored(u"Abstand"), u"30");
+  EXPECT_EQ(np->registry.ValueCount(kKey), 2u);
+  EXPECT_EQ(np->registry.OpenHandles(), 0);
+}
+
 TEST_F(SettingsTest, KeyThatCannotBeOpenedGivesDefaultsAndWritesNothingSilently) {
   np->registry.failOpen = true;
   np->registry.SeedString(kKey, u"Abstand", u"5");

@@ -20,6 +20,9 @@ class NullRegistry final : public platform::RegistryHive {
   bool failOpen = false;            // no key can be opened or created
   std::set<String> refuseWritesOf;  // value names whose writes are refused
   std::set<String> failFetchOf;     // value names whose data cannot be fetched
+  // Keys the user may read but not write: an open asking for more than KEY_READ_ is refused,
+  // as the system refuses it.
+  std::set<String> readOnlyKeys;
 
   bool KeyExists(const String& path) const;
   // The text of a string value, or nothing when it is missing or not a string.
@@ -41,7 +44,11 @@ class NullRegistry final : public platform::RegistryHive {
   using Values =
       std::map<String, std::pair<String, platform::RegValue>>;  // folded name → (name, value)
   std::map<String, Values> keys_;                               // folded path → values
-  std::map<platform::KeyHandle, String> open_;                  // handle → folded path
+  struct OpenedKey {
+    String path;  // folded
+    std::uint32_t access;
+  };
+  std::map<platform::KeyHandle, OpenedKey> open_;
   platform::KeyHandle nextHandle_ = 1;
 };
 

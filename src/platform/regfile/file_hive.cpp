@@ -24,9 +24,9 @@ FileHive::FileHive(std::filesystem::path file, Reporter report, std::chrono::mil
   lockFile_ += ".lock";
 }
 
-platform::KeyHandle FileHive::OpenKey(const base::String& path, bool create, std::uint32_t) {
+platform::KeyHandle FileHive::OpenKey(const base::String& path, bool create, std::uint32_t access) {
   try {
-    return OpenKeyUnsafe(path, create);
+    return OpenKeyUnsafe(path, create, access);
   } catch (...) {
     return 0;
   }
@@ -39,7 +39,7 @@ platform::QueryResult FileHive::QueryValue(platform::KeyHandle key, const base::
   try {
     const auto open = keys_.find(key);
     if (open == keys_.end()) return platform::QueryResult::Missing;
-    const Key* k = document_.Find(open->second);
+    const Key* k = document_.Find(open->second.path);
     const NamedValue* value = k ? k->Find(name) : nullptr;
     if (!value) return platform::QueryResult::Missing;
     out = value->value;
@@ -58,7 +58,8 @@ bool FileHive::SetValue(platform::KeyHandle key, const base::String& name,
   }
 }
 
-platform::KeyHandle FileHive::OpenKeyUnsafe(const base::String& path, bool create) {
+platform::KeyHandle FileHive::OpenKeyUnsafe(const base::String& path, bool create,
+                                            std::uint32_t access) {
   const String full = path.empty() ? String(kRoot) : kRoot + (u'\\' + path);
   if (!IsValidKeyPath(full)) return 0;
   if (create) EnsureDirectory(file_.parent_path());
@@ -85,14 +86,15 @@ platform::KeyHandle FileHive::OpenKeyUnsafe(const base::String& path, bool creat
   }
   DeliverReport();
   if (!exists) return 0;
-  keys_.emplace(nextKey_, full);
+  keys_.emplace(nextKey_, OpenedKey{full, (access & platform::KEY_SET_VALUE_) != 0});
   return nextKey_++;
 }
 
 bool FileHive::SetValueUnsafe(platform::KeyHandle key, const base::String& name,
                               const platform::RegValue& value) {
   const auto open = keys_.find(key);
-  if (open == keys_.end() || savesRefused_ || !IsValidValueName(name)) return false;
+  if (open == keys_.end() || !open->second.writable || savesRefused_ || !IsValidValueName(name))
+    return false;
   EnsureDirectory(file_.parent_path());
   Document document;
   bool saved = false;
@@ -100,7 +102,7 @@ bool FileHive::SetValueUnsafe(platform::KeyHandle key, const base::String& name,
     const FileLock lock = Lock();
     if (Locked(lock)) {
       Load(document);  // another instance may have written since this key was opened
-      document.Insert(open->second).Set(name, value);
+      document.Insert(open->second.path).Set(name, value);
       saved = Save(document);
     }
   }

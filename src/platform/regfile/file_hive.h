@@ -32,7 +32,7 @@ class FileHive final : public platform::RegistryHive {
                 const platform::RegValue& value) override;
 
  private:
-  platform::KeyHandle OpenKeyUnsafe(const base::String& path, bool create);
+  platform::KeyHandle OpenKeyUnsafe(const base::String& path, bool create, std::uint32_t access);
   bool SetValueUnsafe(platform::KeyHandle key, const base::String& name,
                       const platform::RegValue& value);
   // The file's lock, after the wait (a single try while the last wait ran out).
@@ -52,8 +52,12 @@ class FileHive final : public platform::RegistryHive {
   std::filesystem::path lockFile_;
   Reporter report_;
   std::chrono::milliseconds lockWait_;
-  Document document_;                                 // as last read or written
-  std::map<platform::KeyHandle, base::String> keys_;  // open handles -> full key path
+  Document document_;  // as last read or written
+  struct OpenedKey {
+    base::String path;  // in full, from the root
+    bool writable;      // opened with KEY_SET_VALUE_
+  };
+  std::map<platform::KeyHandle, OpenedKey> keys_;
   platform::KeyHandle nextKey_ = 1;
   base::String pendingReport_;
   bool savesRefused_ = false;  // the file could be neither read nor moved aside: keep it intact

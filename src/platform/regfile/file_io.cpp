@@ -117,6 +117,8 @@ int EnsureDirectory(const fs::path& dir) {
 int ReplaceFileAtomically(const fs::path& file, std::string_view bytes) {
   fs::path target;
   if (const int error = ResolveLinks(file, target)) return error;
+  // The directory would allow the rename, but a file the user may not write stays as it is.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) return errno;
   const fs::path dir = DirectoryOf(target);
   std::string name = (dir / target.filename()).string() + kTempInfix + "XXXXXX";
   const int fd = ::mkstemp(name.data());

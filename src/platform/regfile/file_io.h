@@ -24,7 +24,8 @@ int EnsureDirectory(const std::filesystem::path& dir);
 // Replaces `file` with `bytes` (mode 0600) so that a crash at any point leaves either the old or
 // the new content: temp file in the same directory, fsync, rename, fsync of the directory.
 // When `file` is a symlink (as dotfile managers make them), the file it ends at is replaced
-// and the link stays; a link to a name that does not exist yet creates that file.
+// and the link stays; a link to a name that does not exist yet creates that file. A file the
+// user may not write is never replaced (EACCES, or EROFS on a read-only file system).
 int ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
 // Removes temp files a killed writer of `file` (or of its link's target) left behind. Call it

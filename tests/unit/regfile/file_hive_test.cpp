@@ -33,10 +33,10 @@ class FileHiveTest : public ::testing::Test {
 
 TEST_F(FileHiveTest, FirstOpenCreatesTheKeyInAPrivateFile) {
   FileHive hive = MakeHive();
-  EXPECT_EQ(hive.OpenKey(kSettings, false, 0), 0u);
+  EXPECT_EQ(hive.OpenKey(kSettings, false, kAll), 0u);
   EXPECT_FALSE(fs::exists(File()));
 
-  const auto key = hive.OpenKey(kSettings, true, 0xF003F);
+  const auto key = hive.OpenKey(kSettings, true, kAll);
   ASSERT_NE(key, 0u);
   platform::RegValue out;
   EXPECT_EQ(hive.QueryValue(key, u"Abstand", out), platform::QueryResult::Missing);
@@ -52,9 +52,9 @@ TEST_F(FileHiveTest, FirstOpenCreatesTheKeyInAPrivateFile) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
   // The parent exists through its subkey; a sibling does not.
-  EXPECT_NE(hive.OpenKey(u"software\\KREUZLICHT", false, 0), 0u);
-  EXPECT_EQ(hive.OpenKey(u"Software\\Andere", false, 0), 0u);
-  EXPECT_EQ(hive.OpenKey(u"Software\\\\Kreuzlicht", true, 0), 0u);
+  EXPECT_NE(hive.OpenKey(u"software\\KREUZLICHT", false, kAll), 0u);
+  EXPECT_EQ(hive.OpenKey(u"Software\\Andere", false, kAll), 0u);
+  EXPECT_EQ(hive.OpenKey(u"Software\\\\Kreuzlicht", true, kAll), 0u);
   EXPECT_TRUE(reports_.empty());
 }
 
@@ -65,7 +65,7 @@ TEST_F(FileHiveTest, ValuesKeepTheirTypeAndNamesIgnoreCase) {
       "\"Color\"=dword:0000ff00\n"
       "\"Abstand\"=\"\"\n");
   FileHive hive = MakeHive();
-  const auto key = hive.OpenKey(u"SOFTWARE\\kreuzlicht\\settings", true, 0);
+  const auto key = hive.OpenKey(u"SOFTWARE\\kreuzlicht\\settings", true, kAll);
   ASSERT_NE(key, 0u);
   platform::RegValue out;
   ASSERT_EQ(hive.QueryValue(key, u"color", out), platform::QueryResult::Ok);
@@ -85,7 +85,7 @@ TEST_F(FileHiveTest, ValuesKeepTheirTypeAndNamesIgnoreCase) {
             "\"ShortCut\"=\"Strg+Ä\"\n\n");
 
   FileHive other = MakeHive();
-  const auto again = other.OpenKey(kSettings, false, 0);
+  const auto again = other.OpenKey(kSettings, false, kAll);
   ASSERT_EQ(other.QueryValue(again, u"shortcut", out), platform::QueryResult::Ok);
   EXPECT_TRUE(SameValue(out, Sz(u"Strg+Ä")));
   EXPECT_EQ(other.QueryValue(again, u"Color", out), platform::QueryResult::Ok);
@@ -147,7 +147,7 @@ TEST_F(FileHiveTest, SavesThroughASymlinkReplaceItsTargetAndKeepTheLink) {
 
 TEST_F(FileHiveTest, AWriteTooLargeToReadBackIsRefused) {
   FileHive hive = MakeHive();
-  const auto key = hive.OpenKey(kSettings, true, 0);
+  const auto key = hive.OpenKey(kSettings, true, kAll);
   ASSERT_TRUE(hive.SetValue(key, u"Abstand", Sz(u"1")));
   const std::string before = ReadAll(File());
   // Written as hex, 400 000 bytes take about 1.2 MB: past what a load accepts.
@@ -161,12 +161,12 @@ TEST_F(FileHiveTest, AWriteTooLargeToReadBackIsRefused) {
 
 TEST_F(FileHiveTest, EveryOpenSeesTheFileAsItIsNow) {
   FileHive hive = MakeHive();
-  hive.CloseKey(hive.OpenKey(kSettings, true, 0));
+  hive.CloseKey(hive.OpenKey(kSettings, true, kAll));
   Seed(
       "Windows Registry Editor Version 5.00\n\n"
       "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
       "\"Abstand\"=\"7\"\n");
-  const auto key = hive.OpenKey(kSettings, true, 0);
+  const auto key = hive.OpenKey(kSettings, true, kAll);
   platform::RegValue out;
   ASSERT_EQ(hive.QueryValue(key, u"Abstand", out), platform::QueryResult::Ok);
   EXPECT_TRUE(SameValue(out, Sz(u"7")));
@@ -217,8 +217,8 @@ TEST_F(FileHiveTest, HeldLockIsWaitedForABoundedTimeThenTheFileIsLeftOutAndThatS
 TEST_F(FileHiveTest, TwoInstancesOnOneFileKeepBothWrites) {
   FileHive first = MakeHive();
   FileHive second = MakeHive();
-  const auto a = first.OpenKey(kSettings, true, 0);
-  const auto b = second.OpenKey(kSettings, true, 0);
+  const auto a = first.OpenKey(kSettings, true, kAll);
+  const auto b = second.OpenKey(kSettings, true, kAll);
   ASSERT_TRUE(first.SetValue(a, u"Abstand", Sz(u"1")));
   ASSERT_TRUE(second.SetValue(b, u"Balkenbreite", Sz(u"2")));
   ASSERT_TRUE(first.SetValue(a, u"Color", Sz(u"3")));
@@ -233,7 +233,7 @@ TEST_F(FileHiveTest, TwoInstancesOnOneFileKeepBothWrites) {
 
 TEST_F(FileHiveTest, TwoProcessesWritingAtOnceLoseNothing) {
   constexpr int kWrites = 40;
-  FileHive(File(), nullptr).OpenKey(kSettings, true, 0);
+  FileHive(File(), nullptr).OpenKey(kSettings, true, kAll);
   pid_t children[2];
   for (int c = 0; c < 2; ++c) {
     children[c] = ::fork();
@@ -242,7 +242,7 @@ TEST_F(FileHiveTest, TwoProcessesWritingAtOnceLoseNothing) {
       FileHive hive(File(), nullptr);
       bool ok = true;
       for (int i = 0; i < kWrites; ++i) {
-        const auto key = hive.OpenKey(kSettings, true, 0);
+        const auto key = hive.OpenKey(kSettings, true, kAll);
         const String name = (c == 0 ? u"a" : u"b") + base::String(1, char16_t(u'0' + i / 10)) +
                             base::String(1, char16_t(u'0' + i % 10));
         ok = ok && key != 0 && hive.SetValue(key, name, Sz(u"x"));

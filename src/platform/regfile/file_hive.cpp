@@ -67,10 +67,11 @@ platform::KeyHandle FileHive::OpenKeyUnsafe(const base::String& path, bool creat
   {
     const FileLock lock = Lock();
     if (!Locked(lock)) {
-      // Without the file its values read as missing, and a key to be created opens in memory
+      // Saves replace the file in one step, so it can be read without the lock: the stored
+      // values load, and nothing is stored over them. A key to be created opens in memory
       // only, so that a write through it is refused visibly.
-      document_ = Document();
-      exists = create || path.empty();
+      Peek(document_);
+      exists = create || path.empty() || document_.Exists(full);
     } else {
       Load(document_);
       if (!path.empty() && !document_.Exists(full)) {
@@ -122,8 +123,8 @@ bool FileHive::Locked(const FileLock& lock) {
   }
   if (!lockBusy_) {
     Report(u"Die Einstellungsdatei " + Quoted(file_) +
-           u" ist von einem anderen Prozess gesperrt. Solange die Sperre besteht, gelten die "
-           u"Standardwerte, und Änderungen werden nicht gespeichert.");
+           u" ist von einem anderen Prozess gesperrt. Solange die Sperre besteht, werden "
+           u"Änderungen nicht gespeichert.");
   }
   lockBusy_ = true;
   return false;
@@ -148,6 +149,15 @@ void FileHive::Load(Document& out) {
   }
   ParseError parseError;
   if (!ParseDocument(bytes, out, parseError)) Damaged(parseError);
+}
+
+void FileHive::Peek(Document& out) const {
+  out = Document();
+  std::string bytes;
+  int error = 0;
+  if (ReadFileCapped(file_, kMaxFileBytes, bytes, error) != ReadStatus::Ok) return;
+  ParseError parseError;
+  if (!ParseDocument(bytes, out, parseError)) out = Document();  // reported once it is ours
 }
 
 void FileHive::Damaged(const ParseError& error) {

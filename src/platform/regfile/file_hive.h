@@ -41,6 +41,9 @@ class FileHive final : public platform::RegistryHive {
   bool Locked(const FileLock& lock);
   // Reads the file into `out` (empty when missing or damaged); call with the lock held.
   void Load(Document& out);
+  // Reads the file into `out` without the lock and without touching it (empty when missing,
+  // unreadable or damaged).
+  void Peek(Document& out) const;
   void Damaged(const ParseError& error);
   bool Save(const Document& document);
   // Notices wait until the lock is released: report() may show a modal box, and a second

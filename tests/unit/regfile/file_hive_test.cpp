@@ -172,7 +172,7 @@ TEST_F(FileHiveTest, EveryOpenSeesTheFileAsItIsNow) {
   EXPECT_TRUE(SameValue(out, Sz(u"7")));
 }
 
-TEST_F(FileHiveTest, HeldLockIsWaitedForABoundedTimeThenTheFileIsLeftOutAndThatSaidOnce) {
+TEST_F(FileHiveTest, HeldLockIsWaitedForABoundedTimeThenTheFileIsReadButNotWrittenAndThatSaidOnce) {
   const std::string stored =
       "Windows Registry Editor Version 5.00\n\n"
       "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
@@ -189,13 +189,15 @@ TEST_F(FileHiveTest, HeldLockIsWaitedForABoundedTimeThenTheFileIsLeftOutAndThatS
       File(), [this](const String& m) { reports_.push_back(m); }, std::chrono::milliseconds(50));
   const String notice = u"Die Einstellungsdatei „" + base::Utf8ToString(File().string()) +
                         u"“ ist von einem anderen Prozess gesperrt. Solange die Sperre besteht, "
-                        u"gelten die Standardwerte, und Änderungen werden nicht gespeichert.";
+                        u"werden Änderungen nicht gespeichert.";
 
   int holder = holdLock();
   const auto key = hive.OpenKey(kSettings, true, kAll);
   ASSERT_NE(key, 0u);
   platform::RegValue out;
-  EXPECT_EQ(hive.QueryValue(key, u"Abstand", out), platform::QueryResult::Missing);
+  // The stored values load all the same: nothing later stores defaults over them.
+  ASSERT_EQ(hive.QueryValue(key, u"Abstand", out), platform::QueryResult::Ok);
+  EXPECT_TRUE(SameValue(out, Sz(u"42")));
   EXPECT_FALSE(hive.SetValue(key, u"Abstand", Sz(u"5")));
   EXPECT_FALSE(hive.SetValue(hive.OpenKey(kSettings, true, kAll), u"Balkenbreite", Sz(u"6")));
   EXPECT_EQ(reports_, std::vector<String>{notice});

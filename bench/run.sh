@@ -47,6 +47,11 @@ for name, vals in rows.items():
   echo
   for _ in $(seq "$RUNS"); do build/null/bench/core/tick_bench; done | summarise
   echo
+  echo "Parsing shortcut texts as long as a stored value can be, and how the time grows from"
+  echo "16 KiB to 64 KiB of text (4 means linear in the length). Debug build, as above."
+  echo
+  for _ in $(seq "$RUNS"); do build/null/bench/core/shortcut_bench; done | summarise
+  echo
 } >"$tmp"
 
 for backend in linux windows; do

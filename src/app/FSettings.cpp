@@ -128,15 +128,20 @@ void TFormSettings::RegisterShortcut() {
   hotkey1 = system.AddGlobalAtom(u"Hotkey1");  // a 16-bit atom, widened without sign
 
   const String text = edtShortcut->Text();
+  const TShortCut shortCut = TextToShortCut(text);
   unsigned key = 0;
   TShiftState shift = 0;
-  ShortCutToKey(TextToShortCut(text), key, shift);
+  ShortCutToKey(shortCut, key, shift);
   const unsigned modifiers = ShiftStateToHotKeyModifiers(shift);
 
   system.UnregisterSystemHotKey(Handle(), hotkey1);
-  const bool registered = system.RegisterSystemHotKey(Handle(), hotkey1, modifiers, key);
+  // A text that does not parse names no key and is never offered to the system.
+  // NOTE: Wine's RegisterHotKey accepts key 0 without modifiers, which would hide the mistake.
+  const bool registered =
+      shortCut != 0 && system.RegisterSystemHotKey(Handle(), hotkey1, modifiers, key);
   // An empty text means no hotkey; anything else that fails leaves the bars without one.
-  if (!registered && !text.empty()) Application->ShowMessage(FormatText(kShortcutNotRegistered, text));
+  if (!registered && !text.empty())
+    Application->ShowMessage(FormatText(kShortcutNotRegistered, text));
 }
 
 void TFormSettings::WMHotKey(int id) {

@@ -27,7 +27,10 @@ bool TRegistry::OpenKey(const String& key, bool canCreate) {
   String path = key;
   while (!path.empty() && path.front() == u'\\') path.erase(0, 1);
   while (!path.empty() && path.back() == u'\\') path.pop_back();
-  const platform::KeyHandle opened = Hive().OpenKey(path, canCreate, access_);
+  platform::KeyHandle opened = Hive().OpenKey(path, canCreate, access_);
+  const std::uint32_t readOnly = access_ & KEY_READ;
+  if (opened == 0 && readOnly != 0 && readOnly != access_)
+    opened = Hive().OpenKey(path, canCreate, readOnly);
   if (opened == 0) return false;
   CloseKey();
   key_ = opened;
@@ -48,7 +51,8 @@ bool TRegistry::ValueExists(const String& name) {
 
 String TRegistry::ReadString(const String& name) {
   platform::RegValue value;
-  const auto result = key_ == 0 ? platform::QueryResult::Missing : Hive().QueryValue(key_, name, value);
+  const auto result =
+      key_ == 0 ? platform::QueryResult::Missing : Hive().QueryValue(key_, name, value);
   if (result == platform::QueryResult::Failed)
     throw ERegistryException(FormatText(kRegGetDataFailed, name));
   if (result == platform::QueryResult::Missing) return String();

@@ -11,7 +11,8 @@ namespace forms {
 
 using HKEY = std::uint32_t;
 constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
-constexpr std::uint32_t KEY_ALL_ACCESS = 0xF003F;
+constexpr std::uint32_t KEY_READ = platform::KEY_READ_;
+constexpr std::uint32_t KEY_ALL_ACCESS = platform::KEY_ALL_ACCESS_;
 
 class TRegistry : public TObject {
  public:
@@ -22,6 +23,8 @@ class TRegistry : public TObject {
   void SetRootKey(HKEY root);
 
   // A key path with a leading '\' is absolute from the root. False when it cannot be opened.
+  // A key the user may read but not write with the access asked for is opened for reading
+  // instead: its values can be read, and a write raises the write error.
   bool OpenKey(const String& key, bool canCreate);
   void CloseKey();
 

@@ -1,9 +1,11 @@
 #include "forms/shortcut.h"
 
+#include <string_view>
+
+#include "base/keys.h"
 #include "forms/application.h"
 #include "forms/convert.h"
 #include "forms/strings.h"
-#include "base/keys.h"
 
 namespace forms {
 
@@ -17,11 +19,11 @@ struct NamedKey {
 };
 
 constexpr NamedKey kKeyNames[] = {
-    {vk::kBack, u"Rück"},  {vk::kTab, u"Tab"},       {vk::kReturn, u"Eingabe"},
-    {vk::kEscape, u"Esc"}, {vk::kSpace, u"Leer"},    {vk::kPrior, u"BildAuf"},
+    {vk::kBack, u"Rück"},   {vk::kTab, u"Tab"},      {vk::kReturn, u"Eingabe"},
+    {vk::kEscape, u"Esc"},  {vk::kSpace, u"Leer"},   {vk::kPrior, u"BildAuf"},
     {vk::kNext, u"BildAb"}, {vk::kEnd, u"Ende"},     {vk::kHome, u"Pos1"},
-    {vk::kLeft, u"Links"}, {vk::kUp, u"Auf"},        {vk::kRight, u"Rechts"},
-    {vk::kDown, u"Ab"},    {vk::kInsert, u"Einfg"},  {vk::kDelete, u"Entf"},
+    {vk::kLeft, u"Links"},  {vk::kUp, u"Auf"},       {vk::kRight, u"Rechts"},
+    {vk::kDown, u"Ab"},     {vk::kInsert, u"Einfg"}, {vk::kDelete, u"Entf"},
 };
 
 constexpr unsigned kFirstKey = 0x08;
@@ -43,20 +45,19 @@ String ShortCutKeyName(unsigned keyCode) {
 
 TShortCut TextToShortCut(const String& text) {
   struct Modifier {
-    const char16_t* prefix;
+    std::u16string_view prefix;
     TShortCut bit;
   };
   static constexpr Modifier kModifiers[] = {
       {u"Umsch+", scShift}, {u"^", scCtrl}, {u"Strg+", scCtrl}, {u"Alt+", scAlt}};
 
   TShortCut shift = 0;
-  String rest = text;
+  std::u16string_view rest = text;
   for (bool found = true; found;) {
     found = false;
     for (const auto& m : kModifiers) {
-      const String prefix = m.prefix;
-      if (StartsWithText(rest, prefix)) {
-        rest.erase(0, prefix.size());
+      if (StartsWithText(rest, m.prefix)) {
+        rest.remove_prefix(m.prefix.size());
         shift |= m.bit;
         found = true;
         break;
@@ -66,6 +67,7 @@ TShortCut TextToShortCut(const String& text) {
   if (rest.empty()) return 0;
 
   // Codes above 0xFF repeat the names of their low byte, so the first match is always below.
+  // SameText compares the lengths first: a long rest costs nothing per name.
   for (unsigned code = kFirstKey; code <= kLastKey && code <= 0xFF; ++code)
     if (SameText(rest, ShortCutKeyName(code))) return static_cast<TShortCut>(code | shift);
   return 0;

@@ -30,8 +30,8 @@ enum class WindowKind { Bar, Dialog };
 
 struct WindowState {
   WindowKind kind = WindowKind::Dialog;
-  bool mainForm = false;         // the application's main window (taskbar button on Windows)
-  TRect bounds;                  // outer bounds in screen pixels
+  bool mainForm = false;  // the application's main window (taskbar button on Windows)
+  TRect bounds;           // outer bounds in screen pixels
   TColor color = base::clBtnFace;
   bool alphaBlend = false;
   std::uint8_t alphaBlendValue = 255;
@@ -99,7 +99,7 @@ struct ControlInfo {
   base::TFontSpec font;
   base::TAlignment alignment = base::TAlignment::taLeftJustify;
   base::TAlign align = base::TAlign::alNone;
-  int tabOrder = -1;  // -1: not a tab stop
+  int tabOrder = -1;                    // -1: not a tab stop
   int min = 0, max = 10, position = 0;  // track bar
   TColor selectedColor = base::clLime;  // colour picker
   TColor flatColor = 0;                 // colour picker: the colour of its flat frame
@@ -203,13 +203,23 @@ enum class QueryResult { Ok, Missing, Failed };
 
 using KeyHandle = std::uintptr_t;  // 0 = no key
 
+// Access rights to a key, numbered as the registry API numbers them.
+enum KeyAccess : std::uint32_t {
+  KEY_QUERY_VALUE_ = 0x0001,
+  KEY_SET_VALUE_ = 0x0002,
+  KEY_READ_ = 0x20019,
+  KEY_ALL_ACCESS_ = 0xF003F,
+};
+
 class RegistryHive {
  public:
   virtual ~RegistryHive() = default;
-  // path is relative to the hive's root, components separated by '\'.
+  // path is relative to the hive's root, components separated by '\'. 0 when the key does not
+  // exist (and is not to be created) or the user may not have the access asked for.
   virtual KeyHandle OpenKey(const String& path, bool create, std::uint32_t access) = 0;
   virtual void CloseKey(KeyHandle key) = 0;
   virtual QueryResult QueryValue(KeyHandle key, const String& name, RegValue& out) = 0;
+  // False when refused, always so for a key opened without KEY_SET_VALUE_.
   virtual bool SetValue(KeyHandle key, const String& name, const RegValue& value) = 0;
 };
 
@@ -221,7 +231,7 @@ class Platform {
   virtual ~Platform() = default;
 
   virtual std::unique_ptr<WindowPeer> CreateWindowPeer(const WindowState& state,
-                                                   WindowEvents* events) = 0;
+                                                       WindowEvents* events) = 0;
   virtual std::unique_ptr<TimerPeer> CreateTimerPeer(TimerEvents* events) = 0;
   // Puts the final state of several bars on screen together. Every window named is a bar
   // (WindowKind::Bar); only the parts named in each update's changes need to reach it.
@@ -235,16 +245,17 @@ class Platform {
 
   // Pointer and screen metrics, in screen pixels.
   virtual bool CursorPos(TPoint& pos) = 0;
-  virtual int ScreenWidth() = 0;    // primary monitor
-  virtual int ScreenHeight() = 0;   // primary monitor
-  virtual int DesktopWidth() = 0;   // virtual desktop across all monitors
-  virtual int ScreenDpi() = 0;      // primary monitor
+  virtual int ScreenWidth() = 0;   // primary monitor
+  virtual int ScreenHeight() = 0;  // primary monitor
+  virtual int DesktopWidth() = 0;  // virtual desktop across all monitors
+  virtual int ScreenDpi() = 0;     // primary monitor
 
   virtual RegistryHive& CurrentUser() = 0;
 
   // System-wide hotkeys, delivered as WindowEvents::OnHotKey to the given window.
   virtual std::uint16_t AddGlobalAtom(const String& name) = 0;
-  virtual bool RegisterSystemHotKey(WindowPeer& window, int id, unsigned modifiers, unsigned key) = 0;
+  virtual bool RegisterSystemHotKey(WindowPeer& window, int id, unsigned modifiers,
+                                    unsigned key) = 0;
   virtual bool UnregisterSystemHotKey(WindowPeer& window, int id) = 0;
   // The system's name for a virtual-key code (empty when it has none).
   virtual String KeyName(unsigned virtualKey) = 0;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "forms/registry.h"
 #include "base/text.h"
+#include "forms/registry.h"
 #include "platform/regfile/file_hive.h"
 #include "save_probe.h"
 

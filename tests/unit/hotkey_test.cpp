@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "fixture.h"
+#include "forms/strings.h"
 
 class HotkeyTest : public ProgramTest {
  protected:
@@ -10,6 +11,18 @@ class HotkeyTest : public ProgramTest {
   std::vector<bool> Visibility() {
     return {Bar(0)->Visible(), Bar(1)->Visible(), Bar(2)->Visible(), Bar(3)->Visible()};
   }
+  // The hotkey calls that reached the platform since the last call of this.
+  std::vector<std::string> HotkeyCalls() {
+    std::vector<std::string> calls;
+    std::copy_if(np->log.begin() + static_cast<std::ptrdiff_t>(logSeen_), np->log.end(),
+                 std::back_inserter(calls),
+                 [](const std::string& e) { return e.find("hotkey") != std::string::npos; });
+    logSeen_ = np->log.size();
+    return calls;
+  }
+
+ private:
+  std::size_t logSeen_ = 0;
 };
 
 TEST_F(HotkeyTest, DefaultShortcutTogglesAllFourBars) {
@@ -44,12 +57,9 @@ TEST_F(HotkeyTest, AtomOnEveryApplyAndUnregisterBeforeRegister) {
   EXPECT_EQ(np->atomCalls, 3);
   EXPECT_EQ(np->hotkeys.size(), 1u);
   EXPECT_EQ(np->hotkeys[0].id, 0xC000);  // the atom, widened without sign
-  std::vector<std::string> calls;
-  std::copy_if(np->log.begin(), np->log.end(), std::back_inserter(calls),
-               [](const std::string& e) { return e.find("hotkey") != std::string::npos; });
-  EXPECT_EQ(calls, (std::vector<std::string>{"unregister hotkey", "register hotkey",
-                                             "unregister hotkey", "register hotkey",
-                                             "unregister hotkey", "register hotkey"}));
+  EXPECT_EQ(HotkeyCalls(),
+            (std::vector<std::string>{"unregister hotkey", "register hotkey", "unregister hotkey",
+                                      "register hotkey", "unregister hotkey", "register hotkey"}));
 }
 
 TEST_F(HotkeyTest, ChangedShortcutReplacesTheOldOne) {
@@ -62,15 +72,25 @@ TEST_F(HotkeyTest, ChangedShortcutReplacesTheOldOne) {
   EXPECT_EQ(Stored(u"ShortCut"), u"Umsch+F5");
 }
 
-TEST_F(HotkeyTest, UnparseableShortcutLeavesNoHotkeyAndSaysSo) {
+TEST_F(HotkeyTest, UnparseableShortcutIsNeverOfferedToTheSystemAndIsReported) {
   Start();
-  SetShortcut(u"Ctrl+Q");
-  Apply();
-  EXPECT_TRUE(np->hotkeys.empty());
-  EXPECT_FALSE(np->PressHotKey(2, 0x51));
-  ASSERT_EQ(np->messages.size(), 1u);
-  EXPECT_NE(np->messages[0].find(u"„Ctrl+Q“"), platform::String::npos);
-  EXPECT_EQ(Stored(u"ShortCut"), u"Ctrl+Q");  // stored as before
+  for (const char16_t* text : {u"Ctrl+Q", u"Strg+", u"Strg + Q", u"^"}) {
+    SCOPED_TRACE(forms::StringToUtf8(text));
+    np->messages.clear();
+    SetShortcut(text);
+    HotkeyCalls();
+    Apply();
+    // The old hotkey goes; nothing is registered in its place, not even "no key".
+    EXPECT_EQ(HotkeyCalls(), std::vector<std::string>{"unregister hotkey"});
+    EXPECT_TRUE(np->hotkeys.empty());
+    EXPECT_FALSE(np->PressHotKey(2, 0x51));
+    ASSERT_EQ(np->messages.size(), 1u);
+    EXPECT_EQ(np->messages[0],
+              u"Die Tastenkombination „" + forms::String(text) +
+                  u"“ konnte nicht als systemweite Tastenkombination registriert werden. Sie ist "
+                  u"ungültig oder wird bereits von einem anderen Programm verwendet.");
+    EXPECT_EQ(Stored(u"ShortCut"), text);  // stored as before
+  }
 }
 
 TEST_F(HotkeyTest, ShortcutHeldByAnotherProgramIsReported) {
@@ -86,7 +106,9 @@ TEST_F(HotkeyTest, ShortcutHeldByAnotherProgramIsReported) {
 TEST_F(HotkeyTest, EmptyShortcutMeansNoHotkeyAndStaysSilent) {
   Start();
   SetShortcut(u"");
+  HotkeyCalls();
   Apply();
+  EXPECT_EQ(HotkeyCalls(), std::vector<std::string>{"unregister hotkey"});
   EXPECT_TRUE(np->hotkeys.empty());
   EXPECT_TRUE(np->messages.empty());
 }

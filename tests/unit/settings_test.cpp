@@ -148,7 +148,8 @@ TEST_F(SettingsTest, RefusedWriteEndsApplyAndKeepsTheEarlierWrites) {
   Control(u"edtBalkenbreite").Type(u"22");
   Control(u"TrackBar").Drag(5);
   Apply();
-  EXPECT_EQ(np->messages, std::vector<platform::String>{u"Fehler beim Setzen der Daten für 'Color'"});
+  EXPECT_EQ(np->messages,
+            std::vector<platform::String>{u"Fehler beim Setzen der Daten für 'Color'"});
   EXPECT_EQ(Stored(u"Abstand"), u"11");
   EXPECT_EQ(Stored(u"Balkenbreite"), u"22");
   EXPECT_EQ(Stored(u"TrackBar"), u"128");  // skipped
@@ -162,8 +163,29 @@ TEST_F(SettingsTest, DataThatCannotBeFetchedIsReported) {
   np->registry.SeedString(kKey, u"Balkenbreite", u"60");
   np->registry.failFetchOf = {u"Balkenbreite"};
   Start();
-  EXPECT_EQ(np->messages, std::vector<platform::String>{u"Fehler beim Holen der Daten für 'Balkenbreite'"});
+  EXPECT_EQ(np->messages,
+            std::vector<platform::String>{u"Fehler beim Holen der Daten für 'Balkenbreite'"});
   EXPECT_EQ(FormSettings->FFormM, nullptr);
+}
+
+TEST_F(SettingsTest, KeyTheUserMayOnlyReadLoadsItsValuesAndEveryApplyReportsTheRefusedWrite) {
+  np->registry.SeedString(kKey, u"Abstand", u"30");
+  np->registry.SeedString(kKey, u"ShortCut", u"Umsch+F5");
+  np->registry.readOnlyKeys = {u"software\\kreuzlicht\\SETTINGS"};
+  Start();
+  EXPECT_EQ(Control(u"edtAbstand").Text(), u"30");
+  EXPECT_EQ(FormM->FAbstand, 30);
+  EXPECT_TRUE(np->PressHotKey(4, 0x74));
+  const std::vector<platform::String> refused{u"Fehler beim Setzen der Daten für 'Abstand'"};
+  EXPECT_EQ(np->messages, refused);
+  np->messages.clear();
+  Control(u"edtAbstand").Type(u"99");
+  Apply();
+  EXPECT_EQ(np->messages, refused);
+  EXPECT_EQ(FormM->FAbstand, 99);
+  EXPECT_EQ(Stored(u"Abstand"), u"30");
+  EXPECT_EQ(np->registry.ValueCount(kKey), 2u);
+  EXPECT_EQ(np->registry.OpenHandles(), 0);
 }
 
 TEST_F(SettingsTest, KeyThatCannotBeOpenedGivesDefaultsAndWritesNothingSilently) {

@@ -10,8 +10,12 @@ namespace nullplatform {
 
 NullControl::NullControl(std::vector<NullControl*>& registry, const platform::ControlInfo& info,
                          platform::ControlEvents* events)
-    : registry_(registry), info_(info), events_(events), text_(info.text),
-      position_(info.position), color_(info.selectedColor) {
+    : registry_(registry),
+      info_(info),
+      events_(events),
+      text_(info.text),
+      position_(info.position),
+      color_(info.selectedColor) {
   registry_.push_back(this);
 }
 
@@ -172,7 +176,6 @@ std::uint16_t NullPlatform::AddGlobalAtom(const String& name) {
 bool NullPlatform::RegisterSystemHotKey(platform::WindowPeer& window, int id, unsigned modifiers,
                                         unsigned key) {
   log.emplace_back("register hotkey");
-  if (key == 0 && modifiers == 0) return false;
   if (heldByOtherPrograms.count({modifiers, key})) return false;
   for (const auto& r : hotkeys)
     if (r.modifiers == modifiers && r.key == key) return false;

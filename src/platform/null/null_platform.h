@@ -37,7 +37,10 @@ class NullControl final : public platform::ControlPeer {
 
   void SetText(const String& text) override { text_ = text; }
   String Text() const override { return text_; }
-  void SetRange(int min, int max) override { info_.min = min; info_.max = max; }
+  void SetRange(int min, int max) override {
+    info_.min = min;
+    info_.max = max;
+  }
   void SetPosition(int position) override { position_ = position; }
   int Position() const override { return position_; }
   void SetSelectedColor(platform::TColor color) override { color_ = color; }
@@ -54,7 +57,8 @@ class NullControl final : public platform::ControlPeer {
 
 class NullWindow final : public platform::WindowPeer {
  public:
-  NullWindow(NullPlatform& owner, const platform::WindowState& state, platform::WindowEvents* events);
+  NullWindow(NullPlatform& owner, const platform::WindowState& state,
+             platform::WindowEvents* events);
   ~NullWindow() override;
 
   const platform::WindowState& State() const { return state_; }
@@ -140,8 +144,8 @@ class NullPlatform final : public platform::Platform {
   NullRegistry registry;
   platform::RegistryHive* hive = nullptr;  // another hive to use instead, e.g. a real file
   std::set<std::pair<unsigned, unsigned>> heldByOtherPrograms;  // (modifiers, key)
-  std::map<unsigned, String> keyNames;                           // names the "system" gives
-  std::function<void()> onRun;  // runs inside the event loop, then the loop returns
+  std::map<unsigned, String> keyNames;                          // names the "system" gives
+  std::function<void()> onRun;         // runs inside the event loop, then the loop returns
   std::function<void()> onCursorRead;  // runs at every pointer read; may raise a platform error
 
   // --- what reached the platform ------------------------------------------------------------
@@ -149,11 +153,11 @@ class NullPlatform final : public platform::Platform {
   long windowBatches = 0;     // UpdateWindows calls
   long cursorReads = 0;
   long atomCalls = 0;
-  std::vector<String> messages;          // message boxes, in order
-  std::vector<std::string> log;          // "create window <caption>", "run", "quit", ...
+  std::vector<String> messages;  // message boxes, in order
+  std::vector<std::string> log;  // "create window <caption>", "run", "quit", ...
   std::vector<HotKeyRegistration> hotkeys;
-  std::vector<NullWindow*> windows;      // alive, in creation order
-  std::vector<NullTimer*> timers;        // alive, in creation order
+  std::vector<NullWindow*> windows;  // alive, in creation order
+  std::vector<NullTimer*> timers;    // alive, in creation order
   bool running = false;
   bool quitRequested = false;
 

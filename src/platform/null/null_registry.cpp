@@ -23,7 +23,8 @@ void NullRegistry::SeedDword(const String& path, const String& name, std::uint32
 
 bool NullRegistry::KeyExists(const String& path) const { return keys_.count(FoldCase(path)) != 0; }
 
-std::optional<platform::RegValue> NullRegistry::Value(const String& path, const String& name) const {
+std::optional<platform::RegValue> NullRegistry::Value(const String& path,
+                                                      const String& name) const {
   const auto key = keys_.find(FoldCase(path));
   if (key == keys_.end()) return std::nullopt;
   const auto value = key->second.find(FoldCase(name));
@@ -42,16 +43,18 @@ std::size_t NullRegistry::ValueCount(const String& path) const {
   return key == keys_.end() ? 0 : key->second.size();
 }
 
-platform::KeyHandle NullRegistry::OpenKey(const String& path, bool create, std::uint32_t) {
+platform::KeyHandle NullRegistry::OpenKey(const String& path, bool create, std::uint32_t access) {
   ++accesses;
   if (failOpen) return 0;
   const String folded = FoldCase(path);
+  for (const String& readOnly : readOnlyKeys)
+    if (FoldCase(readOnly) == folded && (access & ~platform::KEY_READ_) != 0) return 0;
   if (!keys_.count(folded)) {
     if (!create) return 0;
     keys_[folded];
   }
   const platform::KeyHandle handle = nextHandle_++;
-  open_[handle] = folded;
+  open_[handle] = {folded, access};
   return handle;
 }
 
@@ -62,7 +65,7 @@ platform::QueryResult NullRegistry::QueryValue(platform::KeyHandle key, const St
   ++accesses;
   const auto open = open_.find(key);
   if (open == open_.end()) return platform::QueryResult::Failed;
-  const auto& values = keys_[open->second];
+  const auto& values = keys_[open->second.path];
   const auto value = values.find(FoldCase(name));
   if (value == values.end()) return platform::QueryResult::Missing;
   if (failFetchOf.count(name)) return platform::QueryResult::Failed;
@@ -75,7 +78,8 @@ bool NullRegistry::SetValue(platform::KeyHandle key, const String& name,
   ++accesses;
   const auto open = open_.find(key);
   if (open == open_.end() || refuseWritesOf.count(name)) return false;
-  keys_[open->second][FoldCase(name)] = {name, value};
+  if ((open->second.access & platform::KEY_SET_VALUE_) == 0) return false;
+  keys_[open->second.path][FoldCase(name)] = {name, value};
   return true;
 }
 

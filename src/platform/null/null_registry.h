@@ -17,9 +17,12 @@ class NullRegistry final : public platform::RegistryHive {
   void Seed(const String& path, const String& name, const platform::RegValue& value);
   void SeedString(const String& path, const String& name, const String& text);
   void SeedDword(const String& path, const String& name, std::uint32_t value);
-  bool failOpen = false;                 // no key can be opened or created
-  std::set<String> refuseWritesOf;       // value names whose writes are refused
-  std::set<String> failFetchOf;          // value names whose data cannot be fetched
+  bool failOpen = false;            // no key can be opened or created
+  std::set<String> refuseWritesOf;  // value names whose writes are refused
+  std::set<String> failFetchOf;     // value names whose data cannot be fetched
+  // Keys the user may read but not write: an open asking for more than KEY_READ_ is refused,
+  // as the system refuses it.
+  std::set<String> readOnlyKeys;
 
   bool KeyExists(const String& path) const;
   // The text of a string value, or nothing when it is missing or not a string.
@@ -34,12 +37,18 @@ class NullRegistry final : public platform::RegistryHive {
   void CloseKey(platform::KeyHandle key) override;
   platform::QueryResult QueryValue(platform::KeyHandle key, const String& name,
                                    platform::RegValue& out) override;
-  bool SetValue(platform::KeyHandle key, const String& name, const platform::RegValue& value) override;
+  bool SetValue(platform::KeyHandle key, const String& name,
+                const platform::RegValue& value) override;
 
  private:
-  using Values = std::map<String, std::pair<String, platform::RegValue>>;  // folded name → (name, value)
-  std::map<String, Values> keys_;                                           // folded path → values
-  std::map<platform::KeyHandle, String> open_;                              // handle → folded path
+  using Values =
+      std::map<String, std::pair<String, platform::RegValue>>;  // folded name → (name, value)
+  std::map<String, Values> keys_;                               // folded path → values
+  struct OpenedKey {
+    String path;  // folded
+    std::uint32_t access;
+  };
+  std::map<platform::KeyHandle, OpenedKey> open_;
   platform::KeyHandle nextHandle_ = 1;
 };
 

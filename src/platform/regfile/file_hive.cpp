@@ -18,15 +18,15 @@ String Quoted(const std::filesystem::path& path) {
 
 }  // namespace
 
-FileHive::FileHive(std::filesystem::path file, Reporter report)
-    : file_(std::move(file)), report_(std::move(report)) {
+FileHive::FileHive(std::filesystem::path file, Reporter report, std::chrono::milliseconds lockWait)
+    : file_(std::move(file)), report_(std::move(report)), lockWait_(lockWait) {
   lockFile_ = file_;
   lockFile_ += ".lock";
 }
 
-platform::KeyHandle FileHive::OpenKey(const base::String& path, bool create, std::uint32_t) {
+platform::KeyHandle FileHive::OpenKey(const base::String& path, bool create, std::uint32_t access) {
   try {
-    return OpenKeyUnsafe(path, create);
+    return OpenKeyUnsafe(path, create, access);
   } catch (...) {
     return 0;
   }
@@ -39,7 +39,7 @@ platform::QueryResult FileHive::QueryValue(platform::KeyHandle key, const base::
   try {
     const auto open = keys_.find(key);
     if (open == keys_.end()) return platform::QueryResult::Missing;
-    const Key* k = document_.Find(open->second);
+    const Key* k = document_.Find(open->second.path);
     const NamedValue* value = k ? k->Find(name) : nullptr;
     if (!value) return platform::QueryResult::Missing;
     out = value->value;
@@ -58,46 +58,76 @@ bool FileHive::SetValue(platform::KeyHandle key, const base::String& name,
   }
 }
 
-platform::KeyHandle FileHive::OpenKeyUnsafe(const base::String& path, bool create) {
+platform::KeyHandle FileHive::OpenKeyUnsafe(const base::String& path, bool create,
+                                            std::uint32_t access) {
   const String full = path.empty() ? String(kRoot) : kRoot + (u'\\' + path);
   if (!IsValidKeyPath(full)) return 0;
   if (create) EnsureDirectory(file_.parent_path());
   bool exists = true;
   {
-    FileLock lock(lockFile_);
-    Load(document_);
-    if (!path.empty() && !document_.Exists(full)) {
-      exists = create;
-      if (create) {
-        document_.Insert(full);
-        // A failed save still opens the key as it is in memory: the write that follows is then
-        // refused visibly instead of being skipped.
-        Save(document_);
+    const FileLock lock = Lock();
+    if (!Locked(lock)) {
+      // Saves replace the file in one step, so it can be read without the lock: the stored
+      // values load, and nothing is stored over them. A key to be created opens in memory
+      // only, so that a write through it is refused visibly.
+      Peek(document_);
+      exists = create || path.empty() || document_.Exists(full);
+    } else {
+      Load(document_);
+      if (!path.empty() && !document_.Exists(full)) {
+        exists = create;
+        if (create) {
+          document_.Insert(full);
+          // A failed save still opens the key as it is in memory: the write that follows is
+          // then refused visibly instead of being skipped.
+          Save(document_);
+        }
       }
     }
   }
   DeliverReport();
   if (!exists) return 0;
-  keys_.emplace(nextKey_, full);
+  keys_.emplace(nextKey_, OpenedKey{full, (access & platform::KEY_SET_VALUE_) != 0});
   return nextKey_++;
 }
 
 bool FileHive::SetValueUnsafe(platform::KeyHandle key, const base::String& name,
                               const platform::RegValue& value) {
   const auto open = keys_.find(key);
-  if (open == keys_.end() || savesRefused_ || !IsValidValueName(name)) return false;
+  if (open == keys_.end() || !open->second.writable || savesRefused_ || !IsValidValueName(name))
+    return false;
   EnsureDirectory(file_.parent_path());
   Document document;
   bool saved = false;
   {
-    FileLock lock(lockFile_);
-    Load(document);  // another instance may have written since this key was opened
-    document.Insert(open->second).Set(name, value);
-    saved = Save(document);
+    const FileLock lock = Lock();
+    if (Locked(lock)) {
+      Load(document);  // another instance may have written since this key was opened
+      document.Insert(open->second.path).Set(name, value);
+      saved = Save(document);
+    }
   }
   DeliverReport();
   if (saved) document_ = std::move(document);
   return saved;
+}
+
+FileLock FileHive::Lock() const {
+  return FileLock(lockFile_, lockBusy_ ? std::chrono::milliseconds(0) : lockWait_);
+}
+
+bool FileHive::Locked(const FileLock& lock) {
+  if (!lock.Busy()) {
+    lockBusy_ = false;
+    return true;
+  }
+  if (!lockBusy_) {
+    Report(u"Die Einstellungsdatei " + Quoted(file_) +
+           u" ist von einem anderen Prozess gesperrt. Solange die Sperre besteht, werden "
+           u"Änderungen nicht gespeichert.");
+  }
+  lockBusy_ = true;
+  return false;
 }
 
 void FileHive::Load(Document& out) {
@@ -105,11 +135,8 @@ void FileHive::Load(Document& out) {
   std::string bytes;
   int error = 0;
   switch (ReadFileCapped(file_, kMaxFileBytes, bytes, error)) {
-    case ReadStatus::Missing:
-      return;
-    case ReadStatus::TooLarge:
-      Damaged({0, u"größer als 1 MiB"});
-      return;
+    case ReadStatus::Missing: return;
+    case ReadStatus::TooLarge: Damaged({0, u"größer als 1 MiB"}); return;
     case ReadStatus::Failed:
       if (!savesRefused_) {
         savesRefused_ = true;
@@ -118,19 +145,26 @@ void FileHive::Load(Document& out) {
                u"dieser Sitzung nicht gespeichert.");
       }
       return;
-    case ReadStatus::Ok:
-      break;
+    case ReadStatus::Ok: break;
   }
   ParseError parseError;
   if (!ParseDocument(bytes, out, parseError)) Damaged(parseError);
 }
 
+void FileHive::Peek(Document& out) const {
+  out = Document();
+  std::string bytes;
+  int error = 0;
+  if (ReadFileCapped(file_, kMaxFileBytes, bytes, error) != ReadStatus::Ok) return;
+  ParseError parseError;
+  if (!ParseDocument(bytes, out, parseError)) out = Document();  // reported once it is ours
+}
+
 void FileHive::Damaged(const ParseError& error) {
   if (savesRefused_) return;  // already reported; the file stays where it is
-  const String where = error.line > 0
-                           ? u"Zeile " + base::Utf8ToString(std::to_string(error.line)) + u": " +
-                                 error.reason
-                           : error.reason;
+  const String where = error.line > 0 ? u"Zeile " + base::Utf8ToString(std::to_string(error.line)) +
+                                            u": " + error.reason
+                                      : error.reason;
   std::filesystem::path aside;
   if (MoveAside(file_, aside) == 0) {
     Report(u"Die Einstellungsdatei " + Quoted(file_) + u" ist beschädigt (" + where +

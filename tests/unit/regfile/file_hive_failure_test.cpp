@@ -1,10 +1,10 @@
 // The settings hive when things go wrong: damaged files, read-only or full disks, crashes.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <csignal>
 
 #include <random>
 
@@ -63,13 +63,13 @@ TEST_F(FileHiveFailureTest, DamagedFileIsMovedAsideReportedOnceAndDefaultsApply)
     WriteAll(File(), c.bytes);
 
     FileHive hive = MakeHive();
-    const auto key = hive.OpenKey(kSettings, true, 0);
+    const auto key = hive.OpenKey(kSettings, true, kAll);
     ASSERT_NE(key, 0u);
     platform::RegValue out;
     EXPECT_EQ(hive.QueryValue(key, u"Abstand", out), platform::QueryResult::Missing);
     EXPECT_TRUE(hive.SetValue(key, u"Abstand", Sz(u"5")));
     hive.CloseKey(key);
-    hive.CloseKey(hive.OpenKey(kSettings, true, 0));
+    hive.CloseKey(hive.OpenKey(kSettings, true, kAll));
 
     const auto aside = FilesStartingWith(Dir(), "kreuzlicht.reg.defekt-");
     ASSERT_EQ(aside.size(), 1u);
@@ -84,16 +84,37 @@ TEST_F(FileHiveFailureTest, DamagedFileIsMovedAsideReportedOnceAndDefaultsApply)
   }
 }
 
+TEST_F(FileHiveFailureTest, DamagedFileBehindASymlinkIsMovedAsideBesideItsTarget) {
+  const fs::path dotfiles = dir_.Path() / "dotfiles";
+  const fs::path target = dotfiles / "kreuzlicht.reg";
+  const std::string damaged = kGood + "kaputt\n";
+  fs::create_directories(dotfiles);
+  WriteAll(target, damaged);
+  fs::create_symlink(target, File());
+
+  FileHive hive = MakeHive();
+  EXPECT_TRUE(hive.SetValue(hive.OpenKey(kSettings, true, kAll), u"Abstand", Sz(u"5")));
+  const auto aside = FilesStartingWith(dotfiles, "kreuzlicht.reg.defekt-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadAll(dotfiles / aside[0]), damaged);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("„" + (dotfiles / aside[0]).string() + "“ verschoben"),
+            std::string::npos)
+      << reports_[0];
+  EXPECT_TRUE(fs::is_symlink(File()));
+  EXPECT_NE(ReadAll(target).find("\"Abstand\"=\"5\""), std::string::npos);
+}
+
 TEST_F(FileHiveFailureTest, DamagedFileThatCannotBeMovedIsNeverOverwritten) {
   const std::string damaged = kGood + "kaputt\n";
   WriteAll(File(), damaged);
   if (!dir_.MakeReadOnly(Dir())) GTEST_SKIP() << "cannot make a directory read-only here";
 
   FileHive hive = MakeHive();
-  const auto key = hive.OpenKey(kSettings, true, 0);
+  const auto key = hive.OpenKey(kSettings, true, kAll);
   ASSERT_NE(key, 0u);
   EXPECT_FALSE(hive.SetValue(key, u"Abstand", Sz(u"5")));
-  EXPECT_FALSE(hive.SetValue(hive.OpenKey(kSettings, true, 0), u"Abstand", Sz(u"5")));
+  EXPECT_FALSE(hive.SetValue(hive.OpenKey(kSettings, true, kAll), u"Abstand", Sz(u"5")));
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_NE(reports_[0].find("„" + File().string() + "“ ist beschädigt (Zeile 6: "),
             std::string::npos);
@@ -106,7 +127,7 @@ TEST_F(FileHiveFailureTest, ReadOnlyDirectoryRefusesWritesAndKeepsTheFile) {
   if (!dir_.MakeReadOnly(Dir())) GTEST_SKIP() << "cannot make a directory read-only here";
 
   FileHive hive = MakeHive();
-  const auto key = hive.OpenKey(kSettings, true, 0);
+  const auto key = hive.OpenKey(kSettings, true, kAll);
   ASSERT_NE(key, 0u);
   platform::RegValue out;
   ASSERT_EQ(hive.QueryValue(key, u"Abstand", out), platform::QueryResult::Ok);
@@ -114,21 +135,86 @@ TEST_F(FileHiveFailureTest, ReadOnlyDirectoryRefusesWritesAndKeepsTheFile) {
   EXPECT_FALSE(hive.SetValue(key, u"Abstand", Sz(u"5")));
 
   // A key that cannot be created on disk still opens, so the write after it is refused openly.
-  const auto fresh = hive.OpenKey(u"Software\\Kreuzlicht\\Neu", true, 0);
+  const auto fresh = hive.OpenKey(u"Software\\Kreuzlicht\\Neu", true, kAll);
   ASSERT_NE(fresh, 0u);
   EXPECT_FALSE(hive.SetValue(fresh, u"Abstand", Sz(u"5")));
   EXPECT_EQ(ReadAll(File()), kGood);
   EXPECT_TRUE(reports_.empty());
 }
 
+// Without care the first open of a FIFO waits for a writer for good; ctest's TIMEOUT ends
+// such a run.
+TEST_F(FileHiveFailureTest, SettingsFileThatIsAFifoIsReportedAsUnreadableAndKeptAsItIs) {
+  const fs::path fifo = dir_.Path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const bool throughLink : {false, true}) {
+    SCOPED_TRACE(throughLink ? "symlink to a FIFO" : "FIFO");
+    reports_.clear();
+    fs::remove(File());
+    if (throughLink) {
+      fs::create_symlink(fifo, File());
+    } else {
+      ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    }
+
+    FileHive hive = MakeHive();
+    const auto key = hive.OpenKey(kSettings, true, kAll);
+    ASSERT_NE(key, 0u);
+    platform::RegValue out;
+    EXPECT_EQ(hive.QueryValue(key, u"Abstand", out), platform::QueryResult::Missing);
+    EXPECT_FALSE(hive.SetValue(key, u"Abstand", Sz(u"5")));
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find("„" + File().string() + "“ kann nicht gelesen werden"),
+              std::string::npos)
+        << reports_[0];
+    EXPECT_EQ(fs::symlink_status(File()).type(),
+              throughLink ? fs::file_type::symlink : fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+  }
+}
+
+TEST_F(FileHiveFailureTest, FileTheUserMayNotWriteIsReadButNeverReplaced) {
+  WriteAll(File(), kGood);
+  ASSERT_EQ(::chmod(File().c_str(), 0444), 0);
+  // The directory would allow a rename over the file; the file's own mode must win.
+  const int failed = AsOrdinaryUser(dir_.Path(), [this] {
+    FileHive hive(File(), nullptr);
+    const auto key = hive.OpenKey(kSettings, true, kAll);
+    platform::RegValue out;
+    if (key == 0 || hive.QueryValue(key, u"Abstand", out) != platform::QueryResult::Ok ||
+        !SameValue(out, Sz(u"42")))
+      return 1;
+    if (hive.SetValue(key, u"Abstand", Sz(u"5"))) return 2;
+    const auto fresh = hive.OpenKey(u"Software\\Kreuzlicht\\Neu", true, kAll);
+    if (fresh == 0 || hive.SetValue(fresh, u"Abstand", Sz(u"5"))) return 3;
+    return ReadAll(File()) == kGood ? 0 : 4;
+  });
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(ReadAll(File()), kGood);
+}
+
+TEST_F(FileHiveFailureTest, KeyOpenedForReadingRefusesWrites) {
+  WriteAll(File(), kGood);
+  FileHive hive = MakeHive();
+  const auto key = hive.OpenKey(kSettings, true, platform::KEY_READ_);
+  ASSERT_NE(key, 0u);
+  platform::RegValue out;
+  ASSERT_EQ(hive.QueryValue(key, u"Abstand", out), platform::QueryResult::Ok);
+  EXPECT_TRUE(SameValue(out, Sz(u"42")));
+  EXPECT_FALSE(hive.SetValue(key, u"Abstand", Sz(u"5")));
+  EXPECT_EQ(ReadAll(File()), kGood);
+  EXPECT_TRUE(hive.SetValue(hive.OpenKey(kSettings, true, kAll), u"Abstand", Sz(u"5")));
+}
+
 TEST_F(FileHiveFailureTest, FullDiskRefusesTheWriteAndLeavesNoPartialFile) {
   if (!dir_.MountTinyDisk(Dir(), 16 * 1024)) GTEST_SKIP() << "cannot mount a tmpfs here";
   FileHive hive = MakeHive();
-  const auto key = hive.OpenKey(kSettings, true, 0);
+  const auto key = hive.OpenKey(kSettings, true, kAll);
   ASSERT_TRUE(hive.SetValue(key, u"Abstand", Sz(u"42")));
   const std::string before = ReadAll(File());
 
-  EXPECT_FALSE(hive.SetValue(key, u"Blob", {platform::REG_BINARY_, std::vector<std::uint8_t>(64 * 1024)}));
+  EXPECT_FALSE(
+      hive.SetValue(key, u"Blob", {platform::REG_BINARY_, std::vector<std::uint8_t>(64 * 1024)}));
   EXPECT_EQ(ReadAll(File()), before);
   EXPECT_TRUE(FilesStartingWith(Dir(), "kreuzlicht.reg.tmp-").empty());
   // Once there is room again, writing works.
@@ -137,8 +223,8 @@ TEST_F(FileHiveFailureTest, FullDiskRefusesTheWriteAndLeavesNoPartialFile) {
 }
 
 TEST_F(FileHiveFailureTest, WriterKilledMidWriteLeavesTheOldFile) {
-  FileHive(File(), nullptr).SetValue(FileHive(File(), nullptr).OpenKey(kSettings, true, 0),
-                                     u"Abstand", Sz(u"42"));
+  FileHive(File(), nullptr)
+      .SetValue(FileHive(File(), nullptr).OpenKey(kSettings, true, kAll), u"Abstand", Sz(u"42"));
   const std::string before = ReadAll(File());
   // The file size limit kills the writer (SIGXFSZ) as its write reaches that many bytes.
   for (const rlim_t limit : {rlim_t(1), rlim_t(64), rlim_t(before.size()), rlim_t(50000)}) {
@@ -149,7 +235,7 @@ TEST_F(FileHiveFailureTest, WriterKilledMidWriteLeavesTheOldFile) {
       const rlimit cap{limit, limit};
       ::setrlimit(RLIMIT_FSIZE, &cap);
       FileHive hive(File(), nullptr);
-      hive.SetValue(hive.OpenKey(kSettings, true, 0), u"Blob",
+      hive.SetValue(hive.OpenKey(kSettings, true, kAll), u"Blob",
                     {platform::REG_BINARY_, std::vector<std::uint8_t>(100000, 0xBB)});
       ::_exit(0);
     }
@@ -160,7 +246,7 @@ TEST_F(FileHiveFailureTest, WriterKilledMidWriteLeavesTheOldFile) {
   }
   // The next save clears the temp files the killed writers left.
   FileHive hive(File(), nullptr);
-  EXPECT_TRUE(hive.SetValue(hive.OpenKey(kSettings, true, 0), u"Abstand", Sz(u"1")));
+  EXPECT_TRUE(hive.SetValue(hive.OpenKey(kSettings, true, kAll), u"Abstand", Sz(u"1")));
   EXPECT_TRUE(FilesStartingWith(Dir(), "kreuzlicht.reg.tmp-").empty());
 }
 
@@ -174,7 +260,7 @@ TEST_F(FileHiveFailureTest, WriterKilledAtRandomLeavesTheOldOrTheNewFile) {
     if (child == 0) {
       FileHive hive(File(), nullptr);
       for (int i = 0;; ++i) {
-        const auto key = hive.OpenKey(kSettings, true, 0);
+        const auto key = hive.OpenKey(kSettings, true, kAll);
         hive.SetValue(key, u"Blob", i % 2 ? small : large);
         hive.CloseKey(key);
       }

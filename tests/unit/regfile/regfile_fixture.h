@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 using base::String;
 
 inline constexpr char16_t kSettings[] = u"Software\\Kreuzlicht\\Settings";
+inline constexpr std::uint32_t kAll = platform::KEY_ALL_ACCESS_;
 
 inline platform::RegValue Sz(const String& text, std::uint32_t type = platform::REG_SZ_) {
   platform::RegValue v{type, {}};
@@ -64,6 +66,29 @@ inline std::vector<std::string> FilesStartingWith(const fs::path& dir, const std
     if (name.starts_with(prefix)) names.push_back(name);
   }
   return names;
+}
+
+// Runs body() as an ordinary user, so that file modes hold even when the tests run as root: in
+// a child that takes the ids of "nobody", with `dir` handed over to it. Gives body()'s result
+// (0 when all went well), or -1 when the child could not be run.
+template <class Body>
+int AsOrdinaryUser(const fs::path& dir, Body body) {
+  if (::geteuid() != 0) return body();
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    std::error_code ec;
+    if (::lchown(dir.c_str(), kNobody, kNobody) != 0) ::_exit(125);
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+      if (::lchown(it->path().c_str(), kNobody, kNobody) != 0) ::_exit(125);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+      ::_exit(126);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 class TempDir {

@@ -59,8 +59,9 @@ void TFormM::Timer1Timer(TObject* /*Sender*/) {
         TPoint P;
         GetCursorPos(P);  // the result is not checked
 
-        const int d = FAbstand;
-        const int w = FBalkenbreite;
+        // In 64 bits: a gap or thickness near the 32-bit limits must not overflow the sums.
+        const long long d = FAbstand;
+        const long long w = FBalkenbreite;
 
         // Top bar
         SetTop(0);

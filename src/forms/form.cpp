@@ -1,5 +1,8 @@
 #include "forms/form.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "forms/application.h"
 #include "forms/try_finally.h"
 
@@ -10,6 +13,16 @@ namespace {
 int Scale(int value, int dpi) {
   const long long scaled = static_cast<long long>(value) * dpi;
   return static_cast<int>(scaled >= 0 ? (scaled + 48) / 96 : (scaled - 48) / 96);
+}
+
+// A dialog's window and a new window's first state take ints. Dialog bounds come from layouts
+// and screen sizes, far inside that range; a bar's whole bounds follow in its first look.
+TRect Saturated(const TWideRect& r) {
+  auto fit = [](long long v) {
+    return static_cast<int>(
+        std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  return {fit(r.Left), fit(r.Top), fit(r.Width), fit(r.Height)};
 }
 
 std::unique_ptr<TControl> MakeControl(TForm* parent, const TControlLayout& layout) {
@@ -76,7 +89,7 @@ void TForm::CreateHandle() {
   isBar_ = controls_.empty() && borderStyle_ == TFormBorderStyle::bsNone;
   state.kind = isBar_ ? platform::WindowKind::Bar : platform::WindowKind::Dialog;
   state.mainForm = isMainForm_;
-  state.bounds = bounds_;
+  state.bounds = Saturated(bounds_);
   state.color = color_;
   state.alphaBlend = alphaBlend_;
   state.alphaBlendValue = alphaBlendValue_;
@@ -88,12 +101,14 @@ void TForm::CreateHandle() {
   state.font = font_;
   peer_ = Application->Platform().CreateWindowPeer(state, this);
   shown_ = Look();
+  shown_.bounds = base::Widen(state.bounds);
   shown_.visible = false;
   for (const auto& c : controls_) c->CreatePeer(*peer_);
+  if (isBar_ && !(shown_.bounds == bounds_)) LookChanged();
 }
 
 platform::WindowLook TForm::Look() const {
-  return {bounds_,       color_,  alphaBlend_, alphaBlendValue_, formStyle_ == TFormStyle::fsStayOnTop,
+  return {bounds_, color_, alphaBlend_, alphaBlendValue_, formStyle_ == TFormStyle::fsStayOnTop,
           visible_};
 }
 
@@ -126,37 +141,49 @@ platform::WindowPeer& TForm::Handle() {
   return *peer_;
 }
 
-platform::FrameInsets TForm::Frame() const { return peer_ ? peer_->Frame() : platform::FrameInsets{}; }
+platform::FrameInsets TForm::Frame() const {
+  return peer_ ? peer_->Frame() : platform::FrameInsets{};
+}
 
-void TForm::UpdateBounds(const TRect& bounds) {
+void TForm::UpdateBounds(const TWideRect& bounds) {
   if (bounds == bounds_) return;
   bounds_ = bounds;
   if (!peer_) return;
-  if (isBar_) LookChanged();
-  else peer_->SetBounds(bounds_);
+  if (isBar_)
+    LookChanged();
+  else
+    peer_->SetBounds(Saturated(bounds_));
 }
 
-void TForm::SetLeft(int value) { UpdateBounds({value, bounds_.Top, bounds_.Width, bounds_.Height}); }
-void TForm::SetTop(int value) { UpdateBounds({bounds_.Left, value, bounds_.Width, bounds_.Height}); }
-void TForm::SetWidth(int value) { UpdateBounds({bounds_.Left, bounds_.Top, value, bounds_.Height}); }
-void TForm::SetHeight(int value) { UpdateBounds({bounds_.Left, bounds_.Top, bounds_.Width, value}); }
+void TForm::SetLeft(long long value) {
+  UpdateBounds({value, bounds_.Top, bounds_.Width, bounds_.Height});
+}
+void TForm::SetTop(long long value) {
+  UpdateBounds({bounds_.Left, value, bounds_.Width, bounds_.Height});
+}
+void TForm::SetWidth(long long value) {
+  UpdateBounds({bounds_.Left, bounds_.Top, value, bounds_.Height});
+}
+void TForm::SetHeight(long long value) {
+  UpdateBounds({bounds_.Left, bounds_.Top, bounds_.Width, value});
+}
 
-int TForm::ClientWidth() const {
+long long TForm::ClientWidth() const {
   const auto f = Frame();
   return bounds_.Width - f.left - f.right;
 }
 
-int TForm::ClientHeight() const {
+long long TForm::ClientHeight() const {
   const auto f = Frame();
   return bounds_.Height - f.top - f.bottom;
 }
 
-void TForm::SetClientWidth(int value) {
+void TForm::SetClientWidth(long long value) {
   const auto f = Frame();
   SetWidth(value + f.left + f.right);
 }
 
-void TForm::SetClientHeight(int value) {
+void TForm::SetClientHeight(long long value) {
   const auto f = Frame();
   SetHeight(value + f.top + f.bottom);
 }
@@ -165,32 +192,40 @@ void TForm::SetColor(TColor value) {
   if (value == color_) return;
   color_ = value;
   if (!peer_) return;
-  if (isBar_) LookChanged();
-  else peer_->SetColor(value);
+  if (isBar_)
+    LookChanged();
+  else
+    peer_->SetColor(value);
 }
 
 void TForm::SetAlphaBlend(bool value) {
   if (value == alphaBlend_) return;
   alphaBlend_ = value;
   if (!peer_) return;
-  if (isBar_) LookChanged();
-  else peer_->SetAlpha(alphaBlend_, alphaBlendValue_);
+  if (isBar_)
+    LookChanged();
+  else
+    peer_->SetAlpha(alphaBlend_, alphaBlendValue_);
 }
 
 void TForm::SetAlphaBlendValue(std::uint8_t value) {
   if (value == alphaBlendValue_) return;
   alphaBlendValue_ = value;
   if (!peer_) return;
-  if (isBar_) LookChanged();
-  else peer_->SetAlpha(alphaBlend_, alphaBlendValue_);
+  if (isBar_)
+    LookChanged();
+  else
+    peer_->SetAlpha(alphaBlend_, alphaBlendValue_);
 }
 
 void TForm::SetFormStyle(TFormStyle value) {
   if (value == formStyle_) return;
   formStyle_ = value;
   if (!peer_) return;
-  if (isBar_) LookChanged();
-  else peer_->SetTopmost(value == TFormStyle::fsStayOnTop);
+  if (isBar_)
+    LookChanged();
+  else
+    peer_->SetTopmost(value == TFormStyle::fsStayOnTop);
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle value) {
@@ -204,16 +239,23 @@ void TForm::SetVisible(bool value) {
   visible_ = value;
   if (!value) {
     if (!peer_) return;
-    if (isBar_) LookChanged();
-    else peer_->SetVisible(false);
+    if (isBar_)
+      LookChanged();
+    else
+      peer_->SetVisible(false);
     return;
   }
   CreateHandle();
-  TryFinally([this] { if (OnShow) OnShow(this); },
-             [this] {
-               if (isBar_) LookChanged();
-               else peer_->SetVisible(visible_);
-             });
+  TryFinally(
+      [this] {
+        if (OnShow) OnShow(this);
+      },
+      [this] {
+        if (isBar_)
+          LookChanged();
+        else
+          peer_->SetVisible(visible_);
+      });
 }
 
 void TForm::SetEnabled(bool value) {
@@ -234,7 +276,9 @@ void TForm::Show() {
 }
 
 void TForm::DoCreate() {
-  Application->Dispatch([this] { if (OnCreate) OnCreate(this); });
+  Application->Dispatch([this] {
+    if (OnCreate) OnCreate(this);
+  });
 }
 
 void TForm::OnCloseRequest() {
@@ -252,9 +296,8 @@ void TForm::OnHotKey(int id) {
 }
 
 void TForm::OnBoundsChanged(const platform::TRect& outer) {
-  bounds_ = outer;
-  if (isBar_) shown_.bounds = outer;
+  bounds_ = base::Widen(outer);
+  if (isBar_) shown_.bounds = bounds_;
 }
 
 }  // namespace forms
-

@@ -25,18 +25,20 @@ class TForm : public TObject, private platform::WindowEvents {
 
   const String& Name() const { return name_; }
 
-  int Left() const { return bounds_.Left; }
-  int Top() const { return bounds_.Top; }
-  int Width() const { return bounds_.Width; }
-  int Height() const { return bounds_.Height; }
-  void SetLeft(int value);
-  void SetTop(int value);
-  void SetWidth(int value);
-  void SetHeight(int value);
-  int ClientWidth() const;
-  int ClientHeight() const;
-  void SetClientWidth(int value);
-  void SetClientHeight(int value);
+  // Bounds hold 64 bits: the layout tick's sums of 32-bit values never overflow them. A bar
+  // hands them on whole; a dialog's window gets them saturated to ints.
+  long long Left() const { return bounds_.Left; }
+  long long Top() const { return bounds_.Top; }
+  long long Width() const { return bounds_.Width; }
+  long long Height() const { return bounds_.Height; }
+  void SetLeft(long long value);
+  void SetTop(long long value);
+  void SetWidth(long long value);
+  void SetHeight(long long value);
+  long long ClientWidth() const;
+  long long ClientHeight() const;
+  void SetClientWidth(long long value);
+  void SetClientHeight(long long value);
 
   TColor Color() const { return color_; }
   void SetColor(TColor value);
@@ -97,7 +99,7 @@ class TForm : public TObject, private platform::WindowEvents {
  private:
   void ApplyLayout(const TFormLayout& layout);
   void CreateHandle();
-  void UpdateBounds(const TRect& bounds);
+  void UpdateBounds(const TWideRect& bounds);
   platform::WindowLook Look() const;
   bool IsBar() const { return isBar_; }
   void LookChanged();
@@ -110,7 +112,7 @@ class TForm : public TObject, private platform::WindowEvents {
 
   String name_;
   bool isMainForm_ = false;
-  TRect bounds_{0, 0, 320, 240};
+  TWideRect bounds_{0, 0, 320, 240};
   TColor color_ = clBtnFace;
   bool alphaBlend_ = false;
   std::uint8_t alphaBlendValue_ = 255;

@@ -7,19 +7,20 @@
 
 namespace forms {
 
-using base::String;
-using base::TColor;
-using base::TPoint;
-using base::TRect;
-using base::TFormStyle;
-using base::TFormBorderStyle;
-using base::TAlignment;
-using base::TAlign;
-using base::TFontSpec;
+using base::clBtnFace;
 using base::clLime;
 using base::clMoneyGreen;
-using base::clBtnFace;
 using base::clWindowText;
+using base::String;
+using base::TAlign;
+using base::TAlignment;
+using base::TColor;
+using base::TFontSpec;
+using base::TFormBorderStyle;
+using base::TFormStyle;
+using base::TPoint;
+using base::TRect;
+using base::TWideRect;
 
 // Shift state bits as the shortcut conversions return them.
 using TShiftState = unsigned;

@@ -20,6 +20,7 @@ using base::String;
 using base::TColor;
 using base::TPoint;
 using base::TRect;
+using base::TWideRect;
 
 // ---------------------------------------------------------------------------------------------
 // Windows and controls (names avoid the macros of <windows.h>)
@@ -31,7 +32,7 @@ enum class WindowKind { Bar, Dialog };
 struct WindowState {
   WindowKind kind = WindowKind::Dialog;
   bool mainForm = false;  // the application's main window (taskbar button on Windows)
-  TRect bounds;           // outer bounds in screen pixels
+  TRect bounds;           // outer bounds in screen pixels (a bar's final ones come as a look)
   TColor color = base::clBtnFace;
   bool alphaBlend = false;
   std::uint8_t alphaBlendValue = 255;
@@ -46,7 +47,10 @@ struct WindowState {
 // What a bar shows. Bars get these from the class library in batches (Platform::UpdateWindows),
 // once per dispatched event, never one property at a time.
 struct WindowLook {
-  TRect bounds;  // outer bounds in screen pixels; width or height <= 0 shows nothing
+  // Outer bounds in screen pixels, as the layout tick computed them; width or height <= 0
+  // shows nothing. A backend shows the part its window system can hold (ClipToRange in
+  // platform/coordinate_range.h), never a moved or resized bar.
+  TWideRect bounds;
   TColor color = base::clBtnFace;
   bool alphaBlend = false;
   std::uint8_t alphaBlendValue = 255;

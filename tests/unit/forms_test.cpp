@@ -22,7 +22,7 @@ TEST_F(ProgramTest, PropertySetToItsValueDoesNotReachTheWindow) {
   form->SetWidth(-3);  // passed on unchanged
   form->SetAlphaBlendValue(9);
   EXPECT_EQ(np->windowOperations, ops + 2);  // a bar outside any event: each change at once
-  EXPECT_EQ(Peer(form).State().bounds.Width, -3);
+  EXPECT_EQ(Peer(form).Bounds().Width, -3);
 }
 
 TEST_F(ProgramTest, RunShowsAHiddenMainFormFirst) {

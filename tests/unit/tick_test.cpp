@@ -1,12 +1,12 @@
 // The layout tick: geometry of the cross, colour and opacity, compare-first, the timer guard.
 #include "fixture.h"
-#include "forms/strings.h"
 #include "forms/exceptions.h"
+#include "forms/strings.h"
 
 namespace {
 
 struct Geometry {
-  forms::TRect top, bottom, left, right;
+  forms::TWideRect top, bottom, left, right;
 };
 
 }  // namespace
@@ -21,7 +21,7 @@ class TickTest : public ProgramTest {
   }
   Geometry Bars() {
     auto r = [](forms::TForm* f) {
-      return forms::TRect{f->Left(), f->Top(), f->Width(), f->Height()};
+      return forms::TWideRect{f->Left(), f->Top(), f->Width(), f->Height()};
     };
     return {r(Bar(0)), r(Bar(1)), r(Bar(2)), r(Bar(3))};
   }
@@ -32,12 +32,12 @@ class TickTest : public ProgramTest {
 TEST_F(TickTest, CrossAroundThePointerOnOneMonitor) {
   StartAt(500, 400);
   const Geometry g = Bars();
-  EXPECT_EQ(g.top, (forms::TRect{460, 0, 80, 300}));
-  EXPECT_EQ(g.bottom, (forms::TRect{460, 500, 80, 580}));
-  EXPECT_EQ(g.left, (forms::TRect{0, 360, 400, 80}));
-  EXPECT_EQ(g.right, (forms::TRect{600, 360, 1320, 80}));
+  EXPECT_EQ(g.top, (forms::TWideRect{460, 0, 80, 300}));
+  EXPECT_EQ(g.bottom, (forms::TWideRect{460, 500, 80, 580}));
+  EXPECT_EQ(g.left, (forms::TWideRect{0, 360, 400, 80}));
+  EXPECT_EQ(g.right, (forms::TWideRect{600, 360, 1320, 80}));
   // The platform has the same bounds the forms hold.
-  EXPECT_EQ(Peer(Bar(3)).State().bounds, g.right);
+  EXPECT_EQ(Peer(Bar(3)).Bounds(), g.right);
 }
 
 TEST_F(TickTest, ColourAndOpacityReachEveryBar) {
@@ -50,31 +50,51 @@ TEST_F(TickTest, ColourAndOpacityReachEveryBar) {
   }
 }
 
-TEST_F(TickTest, ThicknessChangeIsCentredWithTheOldSizeForOneTick) {
+// A new thickness is centred with the old size for one tick, also where half of it leaves the
+// 32-bit range.
+struct LagCase {
+  const char16_t* thickness;
+  long long w;
+  long long settledLeft;  // of the top and bottom bars, the tick after
+  long long settledTop;   // of the left and right bars, the tick after
+};
+
+inline void PrintTo(const LagCase& c, std::ostream* os) { *os << "thickness " << c.w; }
+
+class LagTest : public TickTest, public ::testing::WithParamInterface<LagCase> {};
+
+TEST_P(LagTest, ThicknessChangeIsCentredWithTheOldSizeForOneTick) {
+  const LagCase& c = GetParam();
   StartAt(500, 400);
-  Type(u"edtBalkenbreite", u"40");
+  Type(u"edtBalkenbreite", c.thickness);
   Apply();
   Tick();
   Geometry g = Bars();
-  EXPECT_EQ(g.top, (forms::TRect{460, 0, 40, 300}));
-  EXPECT_EQ(g.bottom, (forms::TRect{460, 500, 40, 580}));
-  EXPECT_EQ(g.left, (forms::TRect{0, 360, 400, 40}));
-  EXPECT_EQ(g.right, (forms::TRect{600, 360, 1320, 40}));
+  EXPECT_EQ(g.top, (forms::TWideRect{460, 0, c.w, 300}));
+  EXPECT_EQ(g.bottom, (forms::TWideRect{460, 500, c.w, 580}));
+  EXPECT_EQ(g.left, (forms::TWideRect{0, 360, 400, c.w}));
+  EXPECT_EQ(g.right, (forms::TWideRect{600, 360, 1320, c.w}));
   Tick();
   g = Bars();
-  EXPECT_EQ(g.top.Left, 480);
-  EXPECT_EQ(g.bottom.Left, 480);
-  EXPECT_EQ(g.left.Top, 380);
-  EXPECT_EQ(g.right.Top, 380);
+  EXPECT_EQ(g.top.Left, c.settledLeft);
+  EXPECT_EQ(g.bottom.Left, c.settledLeft);
+  EXPECT_EQ(g.left.Top, c.settledTop);
+  EXPECT_EQ(g.right.Top, c.settledTop);
 }
+
+INSTANTIATE_TEST_SUITE_P(Thicknesses, LagTest,
+                         ::testing::Values(LagCase{u"40", 40, 480, 380},
+                                           LagCase{u"$7FFFFFFF", 2147483647, -1073741323,
+                                                   -1073741423}));
 
 struct GapCase {
   const char16_t* gap;
   Geometry expected;
 };
 
-inline void PrintTo(const GapCase& c, std::ostream* os) { *os << "gap " << forms::StringToUtf8(c.gap); }
-
+inline void PrintTo(const GapCase& c, std::ostream* os) {
+  *os << "gap " << forms::StringToUtf8(c.gap);
+}
 
 class GapTest : public TickTest, public ::testing::WithParamInterface<GapCase> {};
 
@@ -94,21 +114,107 @@ INSTANTIATE_TEST_SUITE_P(
     Gaps, GapTest,
     ::testing::Values(
         // no gap: the bars meet at the pointer
-        GapCase{u"0", {{460, 0, 80, 400}, {460, 400, 80, 680}, {0, 360, 500, 80}, {500, 360, 1420, 80}}},
+        GapCase{u"0",
+                {{460, 0, 80, 400}, {460, 400, 80, 680}, {0, 360, 500, 80}, {500, 360, 1420, 80}}},
         // a negative gap: the bars overlap across the pointer
-        GapCase{u"-50", {{460, 0, 80, 450}, {460, 350, 80, 730}, {0, 360, 550, 80}, {450, 360, 1470, 80}}},
+        GapCase{u"-50",
+                {{460, 0, 80, 450}, {460, 350, 80, 730}, {0, 360, 550, 80}, {450, 360, 1470, 80}}},
         // a gap larger than the distance to the edge: sizes go to zero or below, unchanged
-        GapCase{u"450", {{460, 0, 80, -50}, {460, 850, 80, 230}, {0, 360, 50, 80}, {950, 360, 970, 80}}}));
+        GapCase{u"450",
+                {{460, 0, 80, -50}, {460, 850, 80, 230}, {0, 360, 50, 80}, {950, 360, 970, 80}}}));
+
+// The 32-bit extremes of gap and thickness: the tick's sums leave the 32-bit range, and the
+// forms hold them in full (half the thickness truncated toward zero).
+struct ExtremeCase {
+  const char* name;
+  const char16_t* gap;
+  const char16_t* thickness;
+  Geometry expected;  // once the centring has caught up with the thickness
+};
+
+inline void PrintTo(const ExtremeCase& c, std::ostream* os) { *os << c.name; }
+
+class ExtremeTest : public TickTest, public ::testing::WithParamInterface<ExtremeCase> {};
+
+TEST_P(ExtremeTest, TickComputesTheGeometryInSixtyFourBits) {
+  StartAt(500, 400);
+  Type(u"edtAbstand", GetParam().gap);
+  Type(u"edtBalkenbreite", GetParam().thickness);
+  Apply();
+  Tick();
+  Tick();
+  const Geometry g = Bars();
+  const Geometry& e = GetParam().expected;
+  EXPECT_EQ(g.top, e.top);
+  EXPECT_EQ(g.bottom, e.bottom);
+  EXPECT_EQ(g.left, e.left);
+  EXPECT_EQ(g.right, e.right);
+  // The platform gets the same wide rectangles.
+  for (int i = 0; i < 4; ++i) {
+    const forms::TWideRect held{Bar(i)->Left(), Bar(i)->Top(), Bar(i)->Width(), Bar(i)->Height()};
+    EXPECT_EQ(Peer(Bar(i)).Bounds(), held) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ExtremeTest,
+    ::testing::Values(ExtremeCase{"smallest gap",
+                                  u"-2147483648",
+                                  u"80",
+                                  {{460, 0, 80, 2147484048},
+                                   {460, -2147483248, 80, 2147484328},
+                                   {0, 360, 2147484148, 80},
+                                   {-2147483148, 360, 2147485068, 80}}},
+                      ExtremeCase{"largest gap",
+                                  u"$7FFFFFFF",
+                                  u"80",
+                                  {{460, 0, 80, -2147483247},
+                                   {460, 2147484047, 80, -2147482967},
+                                   {0, 360, -2147483147, 80},
+                                   {2147484147, 360, -2147482227, 80}}},
+                      ExtremeCase{"largest thickness",
+                                  u"100",
+                                  u"$7FFFFFFF",
+                                  {{-1073741323, 0, 2147483647, 300},
+                                   {-1073741323, 500, 2147483647, 580},
+                                   {0, -1073741423, 400, 2147483647},
+                                   {600, -1073741423, 1320, 2147483647}}},
+                      ExtremeCase{"smallest thickness",
+                                  u"100",
+                                  u"-2147483648",
+                                  {{1073742324, 0, -2147483648, 300},
+                                   {1073742324, 500, -2147483648, 580},
+                                   {0, 1073742224, 400, -2147483648},
+                                   {600, 1073742224, 1320, -2147483648}}},
+                      ExtremeCase{"smallest gap, largest thickness",
+                                  u"-2147483648",
+                                  u"$7FFFFFFF",
+                                  {{-1073741323, 0, 2147483647, 2147484048},
+                                   {-1073741323, -2147483248, 2147483647, 2147484328},
+                                   {0, -1073741423, 2147484148, 2147483647},
+                                   {-2147483148, -1073741423, 2147485068, 2147483647}}},
+                      ExtremeCase{"largest gap, smallest thickness",
+                                  u"$7FFFFFFF",
+                                  u"-2147483648",
+                                  {{1073742324, 0, -2147483648, -2147483247},
+                                   {1073742324, 2147484047, -2147483648, -2147482967},
+                                   {0, 1073742224, -2147483147, -2147483648},
+                                   {2147484147, 1073742224, -2147482227, -2147483648}}}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& c : name) c = (c == ' ' || c == ',') ? '_' : c;
+      return name;
+    });
 
 TEST_F(TickTest, BottomBarEndsAtPrimaryHeightRightBarAtVirtualWidth) {
   // A second monitor of 1280 x 1024 to the right of a 1920 x 1080 primary one.
   np->desktopWidth = 3200;
   StartAt(2500, 900);
   const Geometry g = Bars();
-  EXPECT_EQ(g.right, (forms::TRect{2600, 860, 600, 80}));
-  EXPECT_EQ(g.bottom, (forms::TRect{2460, 1000, 80, 80}));
-  EXPECT_EQ(g.left, (forms::TRect{0, 860, 2400, 80}));
-  EXPECT_EQ(g.top, (forms::TRect{2460, 0, 80, 800}));
+  EXPECT_EQ(g.right, (forms::TWideRect{2600, 860, 600, 80}));
+  EXPECT_EQ(g.bottom, (forms::TWideRect{2460, 1000, 80, 80}));
+  EXPECT_EQ(g.left, (forms::TWideRect{0, 860, 2400, 80}));
+  EXPECT_EQ(g.top, (forms::TWideRect{2460, 0, 80, 800}));
 }
 
 TEST_F(TickTest, PointerAtRestReachesThePlatformOnlyToReadThePointer) {
@@ -133,7 +239,7 @@ TEST_F(TickTest, TickRunsWhileBarsAreHiddenSoTheyComeBackAtThePointer) {
   Tick();
   Tick();
   ASSERT_TRUE(np->PressHotKey(2, 0x51));
-  EXPECT_EQ(Bars().top, (forms::TRect{660, 0, 80, 500}));
+  EXPECT_EQ(Bars().top, (forms::TWideRect{660, 0, 80, 500}));
   EXPECT_TRUE(FormM->Visible());
 }
 
@@ -163,7 +269,7 @@ TEST_F(TickTest, MouseEnteringTheTopBarRunsATickAtOnce) {
   long reads = np->cursorReads;
   Tick();
   EXPECT_EQ(np->cursorReads, reads + 2);  // the timer's tick, then the one the entry runs
-  EXPECT_EQ(Bars().top, (forms::TRect{460, 0, 80, 450}));
+  EXPECT_EQ(Bars().top, (forms::TWideRect{460, 0, 80, 450}));
   reads = np->cursorReads;
   np->cursor = {520, 410};  // still inside: no new entry
   Tick();
@@ -232,12 +338,15 @@ TEST_P(WakeTest, RunsTheNextTickAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Events, WakeTest,
-    ::testing::Values(
-        WakeCase{"pointer motion", [](auto& p) { p.MovePointer({600, 500}); }},
-        WakeCase{"apply", [](auto& p) { p.FindControl(u"Button1")->Click(); }},
-        WakeCase{"display change", [](auto& p) { p.ChangeDisplay(1280, 1024, 1280); }},
-        WakeCase{"hotkey", [](auto& p) { ASSERT_TRUE(p.PressHotKey(2, 0x51)); }},
-        WakeCase{"other input", [](auto& p) { p.Input(); }}),
+    ::testing::Values(WakeCase{"pointer motion",
+                               [](auto& p) {
+                                 p.MovePointer({600, 500});
+                               }},
+                      WakeCase{"apply", [](auto& p) { p.FindControl(u"Button1")->Click(); }},
+                      WakeCase{"display change",
+                               [](auto& p) { p.ChangeDisplay(1280, 1024, 1280); }},
+                      WakeCase{"hotkey", [](auto& p) { ASSERT_TRUE(p.PressHotKey(2, 0x51)); }},
+                      WakeCase{"other input", [](auto& p) { p.Input(); }}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& c : name) c = c == ' ' ? '_' : c;
@@ -249,7 +358,7 @@ TEST_F(IdleTickTest, MotionAfterAQuietSpellShowsAtTheNextTick) {
   Settle();
   np->MovePointer({600, 500});
   Tick();
-  EXPECT_EQ(Bars().top, (forms::TRect{560, 0, 80, 400}));
+  EXPECT_EQ(Bars().top, (forms::TWideRect{560, 0, 80, 400}));
   EXPECT_TRUE(TicksEveryInterval());
 }
 
@@ -259,7 +368,7 @@ TEST_F(IdleTickTest, TheSafetyPeriodCatchesAMoveNobodyReported) {
   np->cursor = {700, 300};  // a warp: no motion reported
   ASSERT_TRUE(WaitsForTheSafetyPeriod());
   Tick();
-  EXPECT_EQ(Bars().left, (forms::TRect{0, 260, 600, 80}));
+  EXPECT_EQ(Bars().left, (forms::TWideRect{0, 260, 600, 80}));
   EXPECT_TRUE(TicksEveryInterval());
 }
 
@@ -270,7 +379,7 @@ TEST_F(IdleTickTest, HiddenBarsFollowThePointerAndIdleAtRest) {
   np->MovePointer({700, 600});
   Tick();
   EXPECT_TRUE(TicksEveryInterval());
-  EXPECT_EQ(Bars().bottom, (forms::TRect{660, 700, 80, 380}));
+  EXPECT_EQ(Bars().bottom, (forms::TWideRect{660, 700, 80, 380}));
   Settle();
   const long ops = np->windowOperations;
   Tick();
@@ -293,9 +402,9 @@ TEST_F(IdleTickTest, APointerThatCannotBeReadLeavesTheCrossWhereItWas) {
   np->cursorReadable = false;  // e.g. the session is locked
   np->cursor = {0, 0};
   Tick();
-  EXPECT_EQ(Bars().top, (forms::TRect{460, 0, 80, 300}));
+  EXPECT_EQ(Bars().top, (forms::TWideRect{460, 0, 80, 300}));
   np->cursorReadable = true;
   np->cursor = {600, 400};
   Tick();
-  EXPECT_EQ(Bars().top, (forms::TRect{560, 0, 80, 300}));
+  EXPECT_EQ(Bars().top, (forms::TWideRect{560, 0, 80, 300}));
 }

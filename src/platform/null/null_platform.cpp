@@ -27,7 +27,7 @@ NullControl::~NullControl() {
 
 NullWindow::NullWindow(NullPlatform& owner, const platform::WindowState& state,
                        platform::WindowEvents* events)
-    : owner_(owner), state_(state), events_(events) {
+    : owner_(owner), state_(state), bounds_(base::Widen(state.bounds)), events_(events) {
   owner_.windows.push_back(this);
   owner_.log.push_back("create window " + base::StringToUtf8(state.caption));
   CountOperation();
@@ -46,6 +46,7 @@ void NullWindow::CountOperation() { ++owner_.windowOperations; }
 void NullWindow::SetBounds(const platform::TRect& outer) {
   CountOperation();
   state_.bounds = outer;
+  bounds_ = base::Widen(outer);
 }
 void NullWindow::SetColor(platform::TColor color) {
   CountOperation();
@@ -86,7 +87,7 @@ void NullWindow::Show(const platform::WindowLook& look) {
     visibleHistory_.push_back(look.visible);
     owner_.log.push_back((look.visible ? "show " : "hide ") + base::StringToUtf8(state_.caption));
   }
-  state_.bounds = look.bounds;
+  bounds_ = look.bounds;
   state_.color = look.color;
   state_.alphaBlend = look.alphaBlend;
   state_.alphaBlendValue = look.alphaBlendValue;

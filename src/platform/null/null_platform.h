@@ -61,7 +61,10 @@ class NullWindow final : public platform::WindowPeer {
              platform::WindowEvents* events);
   ~NullWindow() override;
 
+  // State().bounds is what a window took as ints (creation, SetBounds); Bounds() is the whole
+  // rectangle it holds, including a bar's wide one from a batch.
   const platform::WindowState& State() const { return state_; }
+  const base::TWideRect& Bounds() const { return bounds_; }
   platform::WindowEvents& Events() const { return *events_; }
   // Visibility changes in order, as the platform saw them.
   const std::vector<bool>& VisibleHistory() const { return visibleHistory_; }
@@ -89,6 +92,7 @@ class NullWindow final : public platform::WindowPeer {
 
   NullPlatform& owner_;
   platform::WindowState state_;
+  base::TWideRect bounds_;
   platform::WindowEvents* events_;
   std::vector<bool> visibleHistory_;
 };

@@ -14,8 +14,9 @@ struct BarPiece {
 };
 
 // outputs: each output's logical rectangle in the global space. Parts of the bar outside every
-// output are dropped; overlapping outputs (mirrors) each get their piece.
-std::vector<BarPiece> CutIntoPieces(const base::TRect& bar,
+// output are dropped; overlapping outputs (mirrors) each get their piece. Each output is the
+// coordinate range its piece is clipped to, so a bar of any size shows its pixels in place.
+std::vector<BarPiece> CutIntoPieces(const base::TWideRect& bar,
                                     const std::vector<base::TRect>& outputs);
 
 }  // namespace wayland

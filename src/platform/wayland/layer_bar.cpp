@@ -72,8 +72,8 @@ LayerBar::LayerBar(WaylandConnection& connection, std::vector<LayerBar*>& bars,
       connection_(connection),
       bars_(bars),
       dpi_(dpi),
-      look_{state.bounds,          state.color,   state.alphaBlend,
-            state.alphaBlendValue, state.topmost, false} {
+      look_{base::Widen(state.bounds), state.color,   state.alphaBlend,
+            state.alphaBlendValue,     state.topmost, false} {
   bars_.push_back(this);
   if (state.visible) {
     platform::WindowLook look = look_;
@@ -90,7 +90,7 @@ LayerBar::~LayerBar() {
 
 void LayerBar::SetBounds(const platform::TRect& outer) {
   platform::WindowLook look = look_;
-  look.bounds = outer;
+  look.bounds = base::Widen(outer);
   Apply(look, platform::kChangeBounds);
 }
 

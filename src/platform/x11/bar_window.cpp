@@ -3,11 +3,11 @@
 #include <unistd.h>
 #include <xcb/shape.h>
 
-#include <algorithm>
 #include <array>
 #include <string>
 
 #include "base/text.h"
+#include "platform/coordinate_range.h"
 #include "platform/x11/bar_stack.h"
 #include "platform/x11/xcb_context.h"
 
@@ -15,8 +15,10 @@ namespace x11 {
 
 namespace {
 
-std::uint16_t Extent(int value) { return static_cast<std::uint16_t>(std::clamp(value, 1, 32767)); }
-std::int32_t Coord(int value) { return std::clamp(value, -32768, 32767); }
+// NOTE: X holds window positions as INT16 and sizes as CARD16 of at most 32767. A range of
+// 32767 pixels from the root's corner keeps a clipped bar inside both and still contains every
+// pixel a screen can have.
+constexpr base::TRect kCoordinateRange{0, 0, 32767, 32767};
 
 }  // namespace
 
@@ -27,8 +29,8 @@ BarWindow::BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowSta
       stack_(stack),
       window_(xcb_generate_id(ctx.Connection())),
       dpi_(dpi),
-      look_{state.bounds, state.color, state.alphaBlend, state.alphaBlendValue, state.topmost,
-            false} {
+      look_{base::Widen(state.bounds), state.color,   state.alphaBlend,
+            state.alphaBlendValue,     state.topmost, false} {
   xcb_connection_t* c = ctx.Connection();
   const std::uint32_t values[] = {ctx.Pixel(state.color), 0, 1};
   xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, ctx.Root(), 0, 0, 1, 1, 0,
@@ -52,9 +54,9 @@ BarWindow::BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowSta
   SetCaption(state.caption);
   if (state.alphaBlend) SendOpacity();
   stack_.Add(this);
-  if (state.visible) Apply({look_.bounds, look_.color, look_.alphaBlend, look_.alphaBlendValue,
-                            look_.topmost, true},
-                           platform::kChangeVisible);
+  if (state.visible)
+    Apply({look_.bounds, look_.color, look_.alphaBlend, look_.alphaBlendValue, look_.topmost, true},
+          platform::kChangeVisible);
 }
 
 BarWindow::~BarWindow() {
@@ -65,7 +67,7 @@ BarWindow::~BarWindow() {
 // Single changes go the way of a batch of one.
 void BarWindow::SetBounds(const platform::TRect& outer) {
   platform::WindowLook look = look_;
-  look.bounds = outer;
+  look.bounds = base::Widen(outer);
   Apply(look, platform::kChangeBounds);
 }
 
@@ -126,19 +128,21 @@ void BarWindow::Raise() {
 void BarWindow::Apply(const platform::WindowLook& look, unsigned changes) {
   xcb_connection_t* c = ctx_.Connection();
   look_ = look;
-  const bool shown = look_.visible && look_.bounds.Width > 0 && look_.bounds.Height > 0;
+  // The part of the bar X can hold; nothing of it is on screen when that is empty.
+  const base::TRect part = platform::ClipToRange(look_.bounds, kCoordinateRange);
+  const bool shown = look_.visible && !part.Empty();
   // Geometry and stacking in one request; an unmapped bar keeps its old geometry until shown.
   std::uint32_t mask = 0;
   std::uint32_t values[5];
   int n = 0;
-  if (shown && look_.bounds != sent_) {
+  if (shown && part != sent_) {
     mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
             XCB_CONFIG_WINDOW_HEIGHT;
-    values[n++] = static_cast<std::uint32_t>(Coord(look_.bounds.Left));
-    values[n++] = static_cast<std::uint32_t>(Coord(look_.bounds.Top));
-    values[n++] = Extent(look_.bounds.Width);
-    values[n++] = Extent(look_.bounds.Height);
-    sent_ = look_.bounds;
+    values[n++] = static_cast<std::uint32_t>(part.Left);
+    values[n++] = static_cast<std::uint32_t>(part.Top);
+    values[n++] = static_cast<std::uint32_t>(part.Width);
+    values[n++] = static_cast<std::uint32_t>(part.Height);
+    sent_ = part;
   }
   const bool mapping = shown && !mapped_;
   if (look_.topmost && (mapping || (mapped_ && (changes & platform::kChangeTopmost)))) {
@@ -154,8 +158,10 @@ void BarWindow::Apply(const platform::WindowLook& look, unsigned changes) {
   if (changes & platform::kChangeAlpha) SendOpacity();
   if (shown != mapped_) {
     mapped_ = shown;
-    if (shown) xcb_map_window(c, window_);
-    else xcb_unmap_window(c, window_);
+    if (shown)
+      xcb_map_window(c, window_);
+    else
+      xcb_unmap_window(c, window_);
   }
 }
 

@@ -41,7 +41,7 @@ class BarWindow : public qt::WindowBase {
   // Sends the parts of look named in changes (platform::WindowChange bits); the caller flushes.
   void Apply(const platform::WindowLook& look, unsigned changes);
   void Raise();
-  const platform::TRect& Bounds() const { return look_.bounds; }
+  const platform::TWideRect& Bounds() const { return look_.bounds; }
 
  private:
   void SendOpacity();
@@ -51,7 +51,7 @@ class BarWindow : public qt::WindowBase {
   xcb_window_t window_;
   int dpi_;
   platform::WindowLook look_;
-  platform::TRect sent_{};  // the geometry the server has
+  platform::TRect sent_{};  // the geometry the server has: the part of the bar it can hold
   bool mapped_ = false;
 };
 

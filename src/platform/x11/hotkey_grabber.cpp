@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "base/keys.h"
+#include "platform/x11/keyboard_layout.h"
 #include "platform/x11/virtual_keys.h"
 #include "platform/x11/xcb_context.h"
 
@@ -29,8 +30,8 @@ std::uint16_t XModifiers(unsigned modifiers) {
 
 }  // namespace
 
-HotkeyGrabber::HotkeyGrabber(XcbContext& ctx)
-    : ctx_(ctx), symbols_(xcb_key_symbols_alloc(ctx.Connection())) {
+HotkeyGrabber::HotkeyGrabber(XcbContext& ctx, KeyboardLayout& layout)
+    : ctx_(ctx), layout_(layout), symbols_(xcb_key_symbols_alloc(ctx.Connection())) {
   ctx_.AddEventHandler([this](const xcb_generic_event_t* e) { return OnEvent(e); });
 }
 
@@ -67,15 +68,26 @@ std::vector<std::uint16_t> HotkeyGrabber::Variants(std::uint16_t mods) {
   return v;
 }
 
+std::vector<xcb_keycode_t> HotkeyGrabber::Keycodes(unsigned key) {
+  std::vector<xcb_keycode_t> keycodes;
+  if (layout_.Decides(key)) {
+    // NOTE: X keycodes are xkb keycodes of at most 255.
+    if (const auto found = layout_.Find(key); found && found->keycode <= 0xFF)
+      keycodes.push_back(static_cast<xcb_keycode_t>(found->keycode));
+    return keycodes;
+  }
+  const std::uint32_t keysym = KeysymForVirtualKey(key);
+  if (keysym == 0) return keycodes;
+  xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, keysym);
+  if (codes == nullptr) return keycodes;
+  for (xcb_keycode_t* k = codes; *k != XCB_NO_SYMBOL; ++k) keycodes.push_back(*k);
+  std::free(codes);
+  return keycodes;
+}
+
 bool HotkeyGrabber::Register(qt::WindowBase& window, int id, unsigned modifiers, unsigned key) {
   Unregister(window, id);
-  const std::uint32_t keysym = KeysymForVirtualKey(key);
-  if (keysym == 0) return false;
-  xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, keysym);
-  if (codes == nullptr) return false;
-  Grab grab{&window, id, {}, XModifiers(modifiers)};
-  for (xcb_keycode_t* k = codes; *k != XCB_NO_SYMBOL; ++k) grab.keycodes.push_back(*k);
-  std::free(codes);
+  Grab grab{&window, id, Keycodes(key), XModifiers(modifiers)};
   if (grab.keycodes.empty()) return false;
 
   xcb_connection_t* c = ctx_.Connection();

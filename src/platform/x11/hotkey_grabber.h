@@ -12,11 +12,12 @@
 
 namespace x11 {
 
+class KeyboardLayout;
 class XcbContext;
 
 class HotkeyGrabber {
  public:
-  explicit HotkeyGrabber(XcbContext& ctx);
+  HotkeyGrabber(XcbContext& ctx, KeyboardLayout& layout);
   ~HotkeyGrabber();
 
   // modifiers: base::kMod* bits; key: a virtual-key code.
@@ -34,11 +35,14 @@ class HotkeyGrabber {
   };
 
   bool OnEvent(const xcb_generic_event_t* event);
+  // The keycodes that type the key of a virtual-key code; none when it has no key here.
+  std::vector<xcb_keycode_t> Keycodes(unsigned key);
   std::uint16_t NumLockMask();
   void Ungrab(const Grab& grab);
   std::vector<std::uint16_t> Variants(std::uint16_t mods);
 
   XcbContext& ctx_;
+  KeyboardLayout& layout_;
   xcb_key_symbols_t* symbols_;
   std::vector<Grab> grabs_;
 };

@@ -4,6 +4,7 @@
 #include "platform/x11/bar_window.h"
 #include "platform/x11/frame_extents.h"
 #include "platform/x11/hotkey_grabber.h"
+#include "platform/x11/keyboard_layout.h"
 #include "platform/x11/pointer_tracker.h"
 #include "platform/x11/screen_metrics.h"
 #include "platform/x11/virtual_keys.h"
@@ -19,7 +20,8 @@ X11Display::X11Display(std::unique_ptr<XcbContext> ctx) : ctx_(std::move(ctx)) {
   metrics_ = std::make_unique<ScreenMetrics>(*ctx_, [this] {
     if (loop_) loop_->OnDisplayChanged();
   });
-  hotkeys_ = std::make_unique<HotkeyGrabber>(*ctx_);
+  layout_ = std::make_unique<KeyboardLayout>(*ctx_);
+  hotkeys_ = std::make_unique<HotkeyGrabber>(*ctx_, *layout_);
   ctx_->AddEventHandler([this](const xcb_generic_event_t* e) { return ReportInput(e); });
 }
 
@@ -58,7 +60,11 @@ bool X11Display::UnregisterHotKey(qt::WindowBase& window, int id) {
 
 void X11Display::ForgetHotKeys(qt::WindowBase& window) { hotkeys_->Forget(window); }
 
-base::String X11Display::KeyName(unsigned virtualKey) { return KeysymName(virtualKey); }
+base::String X11Display::KeyName(unsigned virtualKey) {
+  if (!layout_->Decides(virtualKey)) return KeysymName(virtualKey);
+  const std::optional<LayoutKey> key = layout_->Find(virtualKey);
+  return key ? key->name : base::String();
+}
 
 std::optional<platform::FrameInsets> X11Display::FrameExtents(qt::NativeWindowId window) {
   return ReadFrameExtents(*ctx_, static_cast<xcb_window_t>(window));

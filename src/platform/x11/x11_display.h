@@ -13,6 +13,7 @@ namespace x11 {
 
 class BarStack;
 class HotkeyGrabber;
+class KeyboardLayout;
 class PointerTracker;
 class ScreenMetrics;
 class XcbContext;
@@ -44,6 +45,7 @@ class X11Display : public qt::DisplayBackend {
   std::unique_ptr<BarStack> bars_;
   std::unique_ptr<PointerTracker> pointer_;
   std::unique_ptr<ScreenMetrics> metrics_;
+  std::unique_ptr<KeyboardLayout> layout_;
   std::unique_ptr<HotkeyGrabber> hotkeys_;
   platform::LoopEvents* loop_ = nullptr;
 };

@@ -1,0 +1,46 @@
+// The keyboard layout of the X server's core keyboard as an xkb keymap, kept up to date from
+// XKB's notifications on the shared connection: the keys Windows names through the layout
+// (layout_keys.h) are found and named through it.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/x11/layout_keys.h"
+
+struct xkb_context;
+struct xkb_keymap;
+
+namespace x11 {
+
+class XcbContext;
+
+class KeyboardLayout {
+ public:
+  explicit KeyboardLayout(XcbContext& ctx);
+  ~KeyboardLayout();
+  KeyboardLayout(const KeyboardLayout&) = delete;
+  KeyboardLayout& operator=(const KeyboardLayout&) = delete;
+
+  // True when the layout decides the key of this code (an OEM code, and the server has XKB);
+  // otherwise the fixed table of virtual_keys.h does.
+  bool Decides(unsigned virtualKey);
+  // The key of an OEM code in the current layout; none when the layout has no such key.
+  std::optional<LayoutKey> Find(unsigned virtualKey);
+
+ private:
+  bool OnEvent(const xcb_generic_event_t* event);
+  xkb_keymap* Keymap();  // built on first need after a change; null when XKB fails
+
+  XcbContext& ctx_;
+  xkb_context* context_ = nullptr;
+  bool xkb_ = false;  // the server has XKB
+  std::uint8_t xkbEvent_ = 0;
+  std::int32_t device_ = -1;
+  xkb_keymap* keymap_ = nullptr;
+  std::uint32_t group_ = 0;
+};
+
+}  // namespace x11

@@ -2,8 +2,6 @@
 hides the bars and shows them again, "Übernehmen" shows hidden bars again, after applying
 Umsch+F5 only Shift+F5 toggles, a key named by the system (Strg+Pause) works too, and a
 combination another client holds already gives the German notice."""
-import time
-
 from Xlib import X
 
 import xsession as xs
@@ -12,36 +10,24 @@ EDIT_SHORTCUT = (167 + 60, 214 + 10)
 BUTTON_APPLY = (8 + 140, 264 + 12)
 
 
-def toggles(s, other, keys, expect_toggle):
-    s.focus(other)
-    before = len(s.bars())
-    s.key(*keys)
-    if expect_toggle:
-        xs.wait_for(f"{'+'.join(keys)} to toggle", lambda: len(s.bars()) == 4 - before)
-    else:
-        time.sleep(0.5)
-        if len(s.bars()) != before:
-            xs.fail(f"{'+'.join(keys)} toggled the bars")
-
-
 with xs.Session(wm=True) as s:
     s.move(1200, 700)
     s.start()
     other = s.other_window()
-    toggles(s, other, ["Control_L", "q"], True)   # hidden
-    toggles(s, other, ["Control_L", "q"], True)   # shown again
+    xs.toggles(s, other, ["Control_L", "q"], True)   # hidden
+    xs.toggles(s, other, ["Control_L", "q"], True)   # shown again
     # With Caps Lock, Num Lock or both on, the hotkey still works (the lock variants of the grab).
     for locks in (["Caps_Lock"], ["Num_Lock"], ["Caps_Lock", "Num_Lock"]):
         for lock in locks:
             s.key(lock)
-        toggles(s, other, ["Control_L", "q"], True)
-        toggles(s, other, ["Control_L", "q"], True)
+        xs.toggles(s, other, ["Control_L", "q"], True)
+        xs.toggles(s, other, ["Control_L", "q"], True)
         for lock in locks:
             s.key(lock)
 
     win = s.settings_window()
     ox, oy = s.client_origin(win)
-    toggles(s, other, ["Control_L", "q"], True)   # hidden; applying shows them
+    xs.toggles(s, other, ["Control_L", "q"], True)   # hidden; applying shows them
     s.click(ox + BUTTON_APPLY[0], oy + BUTTON_APPLY[1])
     xs.wait_for("apply to show the bars", lambda: len(s.bars()) == 4)
     s.click(ox + EDIT_SHORTCUT[0], oy + EDIT_SHORTCUT[1])
@@ -49,17 +35,17 @@ with xs.Session(wm=True) as s:
     s.type_text("Umsch+F5")
     s.click(ox + BUTTON_APPLY[0], oy + BUTTON_APPLY[1])
     xs.wait_for("ShortCut stored", lambda: (s.settings() or {}).get("ShortCut") == "Umsch+F5")
-    toggles(s, other, ["Control_L", "q"], False)
-    toggles(s, other, ["Shift_L", "F5"], True)
-    toggles(s, other, ["Shift_L", "F5"], True)
+    xs.toggles(s, other, ["Control_L", "q"], False)
+    xs.toggles(s, other, ["Shift_L", "F5"], True)
+    xs.toggles(s, other, ["Shift_L", "F5"], True)
     # A key outside the fixed German names goes by the system's name for it.
     s.click(ox + EDIT_SHORTCUT[0], oy + EDIT_SHORTCUT[1])
     s.key("Control_L", "a")
     s.type_text("Strg+Pause")
     s.click(ox + BUTTON_APPLY[0], oy + BUTTON_APPLY[1])
     xs.wait_for("ShortCut stored", lambda: (s.settings() or {}).get("ShortCut") == "Strg+Pause")
-    toggles(s, other, ["Shift_L", "F5"], False)
-    toggles(s, other, ["Control_L", "Pause"], True)
+    xs.toggles(s, other, ["Shift_L", "F5"], False)
+    xs.toggles(s, other, ["Control_L", "Pause"], True)
 
 # Another client holds Ctrl+Q: registering it fails and the program says so.
 with xs.Session(wm=True) as s:

@@ -53,6 +53,19 @@ def expected_bars(x, y, gap, width, screen_height, desktop_width):
     ]
 
 
+def toggles(s, other, keys, expect_toggle):
+    """Presses keys while other has the focus; the bars must toggle, or stay as they are."""
+    s.focus(other)
+    before = len(s.bars())
+    s.key(*keys)
+    if expect_toggle:
+        wait_for(f"{'+'.join(keys)} to toggle", lambda: len(s.bars()) == 4 - before)
+    else:
+        time.sleep(0.5)
+        if len(s.bars()) != before:
+            fail(f"{'+'.join(keys)} toggled the bars")
+
+
 def visible_rects(rects):
     return sorted(r for r in rects if r[2] > 0 and r[3] > 0)
 

@@ -1,14 +1,9 @@
-"""A stored thickness far beyond what X holds: every bar shows exactly its part of the screen
-(cut to X's coordinate range, not moved), and one the tick puts off the screen shows nothing."""
-import os
-
+"""A stored thickness far beyond what X holds: every bar shows exactly its part of the screen,
+cut to X's coordinate range, not moved."""
 import xsession as xs
 
 with xs.Session() as s:
-    os.makedirs(os.path.dirname(s.settings_file))
-    with open(s.settings_file, "w", encoding="utf-8") as f:
-        f.write('Windows Registry Editor Version 5.00\n\n'
-                '[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"Balkenbreite"="66000"\n')
+    s.store_settings({"Balkenbreite": "66000"})
     s.move(500, 400)
     s.start()
     # Thickness 66 000 around (500, 400) with the gap of 100: each bar covers the screen across

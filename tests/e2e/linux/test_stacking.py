@@ -1,7 +1,6 @@
 """Bars take no input and stay on top: a click where a bar is reaches the window below, and
 windows that other clients map or raise later end up below the bars. A stored negative gap
 makes the bars overlap across the pointer, so the pointer sits on a bar."""
-import os
 import time
 
 from Xlib import X
@@ -10,10 +9,7 @@ import xsession as xs
 
 with xs.Session() as s:
     below = s.other_window("Darunter", (0, 0, 1920, 1080), X.ButtonPressMask)
-    os.makedirs(os.path.dirname(s.settings_file))
-    with open(s.settings_file, "w", encoding="utf-8") as f:
-        f.write('Windows Registry Editor Version 5.00\n\n'
-                '[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"Abstand"="-50"\n')
+    s.store_settings({"Abstand": "-50"})
     s.move(500, 400)
     s.start()
     xs.wait_for("bars in place", lambda: s.bars() == xs.visible_rects(

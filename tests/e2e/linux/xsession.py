@@ -243,6 +243,15 @@ class Session:
         b, g, r = img.data[0], img.data[1], img.data[2]
         return r, g, b
 
+    def store_settings(self, values):
+        """Writes the settings file with the given {name: text} before the program starts."""
+        os.makedirs(os.path.dirname(self.settings_file), exist_ok=True)
+        with open(self.settings_file, "w", encoding="utf-8") as f:
+            f.write('Windows Registry Editor Version 5.00\n\n'
+                    '[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n')
+            for name, text in values.items():
+                f.write(f'"{name}"="{text}"\n')
+
     def settings(self):
         """The settings file as {name: text}, or None while it does not exist."""
         try:

@@ -14,6 +14,7 @@ bench/linux/floor.c.
 
 Usage: bench.py BENCH_PROGRAM RELEASE_PROGRAM FLOOR OUT.md SLEEP_FLOOR QT_FLOOR
 Environment: RUNS (default 5), REST_SECONDS (10), MOVE_SECONDS (5), MOVES (200)."""
+import contextlib
 import os
 import platform
 import random
@@ -149,103 +150,164 @@ def bars(s):
     return sorted(rects)
 
 
-def measure(name):
-    """One run of every figure on a fresh X server; returns {figure: value}."""
-    variant = VARIANTS[name]
-    r = {}
-    ticks_path = tempfile.mktemp(prefix="kreuzlicht-ticks-")
-    ticks = TickSampler(ticks_path)
-    with xs.Session() as s:
-        env = dict(s.env, KREUZLICHT_TICKS_FILE=ticks_path, **variant["env"])
-        xserver = s.procs[0].pid
-        s.move(900, 500)
+class Subject:
+    """One of the three programs, on an X server of its own."""
 
-        # Start to first bar: the first map of a bar the server reports.
+    def __init__(self, name, session):
+        self.name, self.variant, self.s = name, VARIANTS[name], session
+        self.r = {}
+        self.ticks = TickSampler(tempfile.mktemp(prefix="kreuzlicht-ticks-"))
+        self.xserver = session.procs[0].pid
+        self.left = None
+        self.gaps = []  # between this program's latency moves (ms)
+        self.last_move = None
+
+    def start(self):
+        """Starts the program and waits until it shows its bars around (900, 500); the time to
+        the first map of a bar the server reports is the start figure."""
+        s = self.s
+        s.move(900, 500)
         s.root.change_attributes(event_mask=X.SubstructureNotifyMask)
         s.d.sync()
-        log = open(s.log_path, "wb")
-        t0 = time.monotonic()
-        s.program = subprocess.Popen(variant["argv"], env=env, stdout=log, stderr=log)
-        log.close()
+        env = dict(s.env, KREUZLICHT_TICKS_FILE=self.ticks.path, **self.variant["env"])
+        with open(s.log_path, "wb") as log:
+            t0 = time.monotonic()
+            s.program = subprocess.Popen(self.variant["argv"], env=env, stdout=log, stderr=log)
         deadline = t0 + 20
         while (e := next_event(s.d, deadline)) is not None:
             if e.type == X.MapNotify and e.override and is_bar(e.window):
-                r["first_bar"] = (time.monotonic() - t0) * 1000
+                self.r["first_bar"] = (time.monotonic() - t0) * 1000
                 break
         s.root.change_attributes(event_mask=0)
         s.d.sync()
-        if variant["settings"]:
+        if self.variant["settings"]:
             xs.wait_for("the settings window", s.settings_window)
-
-        # Latency: watch the left bar, whose top edge follows the pointer's Y.
         xs.wait_for("bars", lambda: bars(s) == xs.visible_rects(
             xs.expected_bars(900, 500, GAP, THICKNESS, 1080, 1920)))
-        left = next(w for w in bar_windows(s) if w.get_geometry().x == 0)
-        left.change_attributes(event_mask=X.StructureNotifyMask)
+        self.pid = s.program.pid
+
+    def watch_left_bar(self, on):
+        """The left bar's top edge follows the pointer's Y."""
+        s = self.s
+        if on:
+            self.left = next(w for w in bar_windows(s) if w.get_geometry().x == 0)
+        self.left.change_attributes(event_mask=X.StructureNotifyMask if on else 0)
         s.d.sync()
         while s.d.pending_events():
             s.d.next_event()
-        samples, lost = [], 0
-        for i in range(MOVES):
-            y = 300 + (i % 2) * 200 + (i % 7)
-            want = y - THICKNESS // 2
-            t = time.perf_counter()
-            xtest.fake_input(s.d, X.MotionNotify, x=900, y=y)
-            s.d.flush()
-            deadline = time.monotonic() + 1
-            while (e := next_event(s.d, deadline)) is not None:
-                if e.type == X.ConfigureNotify and e.window == left and e.y == want:
-                    samples.append((time.perf_counter() - t) * 1000)
-                    break
-            else:
-                lost += 1
-            # A random pause: a fixed one locks the moves to the phase of a periodic tick.
-            time.sleep(random.uniform(0.003, 0.0073))
-        left.change_attributes(event_mask=0)
-        s.d.sync()
-        r["lat_p50"] = statistics.median(samples)
-        r["lat_p99"] = percentile(samples, 99)
-        r["lost"] = lost
 
-        # Rest: no pointer motion.
+    def latency(self, i):
+        """One XTest move; the time until the left bar is configured there, or None."""
+        s = self.s
+        y = 300 + (i % 2) * 200 + (i % 7)
+        want = y - THICKNESS // 2
+        t = time.perf_counter()
+        if self.last_move is not None:
+            self.gaps.append((t - self.last_move) * 1000)
+        self.last_move = t
+        xtest.fake_input(s.d, X.MotionNotify, x=900, y=y)
+        s.d.flush()
+        deadline = time.monotonic() + 1
+        while (e := next_event(s.d, deadline)) is not None:
+            if e.type == X.ConfigureNotify and e.window == self.left and e.y == want:
+                return (time.perf_counter() - t) * 1000
+        return None
+
+    def move(self, i):
+        xtest.fake_input(self.s.d, X.MotionNotify, x=400 + (i * 7) % 1000, y=300 + (i * 3) % 500)
+        self.s.d.flush()
+
+    def begin(self):
+        self.ticks.start()
+        self.c0, self.x0, self.w0 = task_ns(self.pid), task_ns(self.xserver), wakeups(self.pid)
+
+    def end(self, dt, phase):
+        r = self.r
+        c1, x1 = task_ns(self.pid), task_ns(self.xserver)
+        r[f"{phase}_prog"] = cpu_between(self.c0, c1) / dt * 100
+        r[f"{phase}_x"] = cpu_between(self.x0, x1) / dt * 100
+        r[f"{phase}_sum"] = r[f"{phase}_prog"] + r[f"{phase}_x"]
+        if phase == "rest":
+            r["wakeups"] = (wakeups(self.pid) - self.w0) / dt
+        if self.variant["ticks"] and (rate := self.ticks.rate()) is not None:
+            r[f"ticks_{phase}"] = rate
+
+    def check_alive(self):
+        if self.s.program.poll() is not None:
+            xs.fail(f"{self.name} exited during the run:\n{self.s.log()}")
+
+    def close(self):
+        if os.path.exists(self.ticks.path):
+            os.remove(self.ticks.path)
+
+
+def measure(order):
+    """One run: the three programs side by side, each on a fresh X server of its own, through
+    the same stretch of the machine's load. Returns {name: {figure: value}}."""
+    with contextlib.ExitStack() as stack:
+        subjects = []
+        for name in order:
+            subject = Subject(name, stack.enter_context(xs.Session()))
+            stack.callback(subject.close)
+            subjects.append(subject)
+        # One start at a time, so that starts do not compete.
+        for subject in subjects:
+            subject.start()
+
+        # Latency: the programs take turns, one move each, in an order shuffled every round.
+        for subject in subjects:
+            subject.watch_left_bar(True)
+        samples = {subject.name: [] for subject in subjects}
+        lost = dict.fromkeys(samples, 0)
+        for i in range(MOVES):
+            for subject in random.sample(subjects, len(subjects)):
+                ms = subject.latency(i)
+                if ms is None:
+                    lost[subject.name] += 1
+                else:
+                    samples[subject.name].append(ms)
+                # A random pause: a fixed one locks the moves to the phase of a periodic tick.
+                time.sleep(random.uniform(0.001, 0.0025))
+        for subject in subjects:
+            subject.watch_left_bar(False)
+            subject.r["lat_p50"] = statistics.median(samples[subject.name])
+            subject.r["lat_p99"] = percentile(samples[subject.name], 99)
+            subject.r["lost"] = lost[subject.name]
+            subject.r["gap_p10"] = percentile(subject.gaps, 10)
+            subject.r["gap_p90"] = percentile(subject.gaps, 90)
+
+        # Rest: no pointer motion anywhere.
         time.sleep(1.5)
-        pid = s.program.pid
-        ticks.start()
-        c0, x0, w0, t0 = task_ns(pid), task_ns(xserver), wakeups(pid), time.monotonic()
+        for subject in subjects:
+            subject.begin()
+        t0 = time.monotonic()
         while time.monotonic() - t0 < REST_SECONDS:
             time.sleep(0.1)
-            ticks.poll()
-        c1, x1, w1, dt = task_ns(pid), task_ns(xserver), wakeups(pid), time.monotonic() - t0
-        r["rest_prog"] = cpu_between(c0, c1) / dt * 100
-        r["rest_x"] = cpu_between(x0, x1) / dt * 100
-        r["rest_sum"] = r["rest_prog"] + r["rest_x"]
-        r["wakeups"] = (w1 - w0) / dt
-        if variant["ticks"] and (rate := ticks.rate()) is not None:
-            r["ticks_rest"] = rate
+            for subject in subjects:
+                subject.ticks.poll()
+        dt = time.monotonic() - t0
+        for subject in subjects:
+            subject.end(dt, "rest")
 
-        # Moving: about 230 XTest moves per second.
-        ticks.start()
-        c0, x0, t0 = task_ns(pid), task_ns(xserver), time.monotonic()
+        # Moving: about 230 XTest moves per second on each X server.
+        for subject in subjects:
+            subject.begin()
+        t0 = time.monotonic()
         i = 0
         while time.monotonic() - t0 < MOVE_SECONDS:
-            xtest.fake_input(s.d, X.MotionNotify, x=400 + (i * 7) % 1000, y=300 + (i * 3) % 500)
-            s.d.flush()
+            for subject in subjects:
+                subject.move(i)
             i += 1
             if i % 25 == 0:
-                ticks.poll()
+                for subject in subjects:
+                    subject.ticks.poll()
             time.sleep(0.004)
-        c1, x1, dt = task_ns(pid), task_ns(xserver), time.monotonic() - t0
-        r["move_prog"] = cpu_between(c0, c1) / dt * 100
-        r["move_x"] = cpu_between(x0, x1) / dt * 100
-        r["move_sum"] = r["move_prog"] + r["move_x"]
-        r["move_rate"] = i / dt
-        if variant["ticks"] and (rate := ticks.rate()) is not None:
-            r["ticks_move"] = rate
-        if s.program.poll() is not None:
-            xs.fail(f"{name} exited during the run:\n{s.log()}")
-    if os.path.exists(ticks_path):
-        os.remove(ticks_path)
-    return r
+        dt = time.monotonic() - t0
+        for subject in subjects:
+            subject.end(dt, "move")
+            subject.r["move_rate"] = i / dt
+            subject.check_alive()
+        return {subject.name: subject.r for subject in subjects}
 
 
 def floor_run(argv):
@@ -277,16 +339,16 @@ def version(argv):
         return "unknown"
 
 
-# Every run measures each variant once, on its own X server; the order turns from run to run,
-# so that a noisy stretch of the machine does not always hit the same one.
+# The order of the starts and of the X servers turns from run to run.
 results = {name: [] for name in VARIANTS}
 started = time.monotonic()
 names = list(VARIANTS)
 for run in range(RUNS):
-    for name in names[run % len(names):] + names[:run % len(names)]:
-        r = measure(name)
-        results[name].append(r)
-        print(f"run {run + 1}/{RUNS} {name}: " + ", ".join(f"{k} {v:.3f}" for k, v in r.items()),
+    measured = measure(names[run % len(names):] + names[:run % len(names)])
+    for name in names:
+        results[name].append(measured[name])
+        print(f"run {run + 1}/{RUNS} {name}: " +
+              ", ".join(f"{k} {v:.3f}" for k, v in measured[name].items()),
               file=sys.stderr, flush=True)
 sleep_cpu, sleep_dt, _ = floor_run([sleep_floor])
 sleep_rate = 5000 / sleep_dt  # sleep_floor.c sleeps 5000 times
@@ -335,6 +397,8 @@ rows = [
     ("start → first bar mapped (ms)", "first_bar", False),
 ]
 lost = {n: sum(r["lost"] for r in results[n]) for n in results}
+gap_lo = statistics.median(r["gap_p10"] for n in results for r in results[n])
+gap_hi = statistics.median(r["gap_p90"] for n in results for r in results[n])
 move_rate = statistics.median(r["move_rate"] for n in results for r in results[n])
 cpu = "unknown CPU"
 with open("/proc/cpuinfo") as f:
@@ -360,12 +424,15 @@ lines = [
     f"{platform.release()}, {cpu}, {os.cpu_count()} CPUs (shared machine: figures are indicative); "
     f"Qt {qt_version}, Xvfb 1920×1080, no window manager, no compositor.",
     "",
-    f"Each figure is min / median / max over {RUNS} runs; every run measures the three side by "
-    f"side, each on a fresh Xvfb, in an order that turns from run to run. Latency: {MOVES} XTest "
-    f"moves per run, 3–7.3 ms apart at random, p50 and p99 of each run (lost moves: "
-    f"{lost['ours']} Kreuzlicht, {lost['baseline']} baseline, {lost['floor']} floor). Rest: "
+    f"Each figure is min / median / max over {RUNS} runs. A run measures the three side by side, "
+    "each on a fresh Xvfb of its own, so that the load of this shared machine falls on all three "
+    "alike: they start one after the other, then take turns for the latency moves (one move each, "
+    "in a shuffled order every round), rest together and are moved together. Latency: "
+    f"{MOVES} XTest moves per program and run, each program's moves {fmt(gap_lo)}–{fmt(gap_hi)} ms "
+    f"apart (10th–90th percentile), p50 and p99 of each run (lost moves: {lost['ours']} "
+    f"Kreuzlicht, {lost['baseline']} baseline, {lost['floor']} floor). Rest: "
     f"{REST_SECONDS:.0f} s without motion. Moving: {MOVE_SECONDS:.0f} s at ~{move_rate:.0f} XTest "
-    "moves/s.",
+    "moves/s on each X server.",
     "",
     "- **Kreuzlicht**: `kreuzlicht-bench`, the program as it ships plus a tick counter. A tick that "
     "changes nothing is followed by the next only on pointer motion (XInput2 raw motion), other X "

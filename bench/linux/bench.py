@@ -1,5 +1,5 @@
-"""Figures for the Linux program, its baseline and the event-driven floor, each run on a fresh
-private Xvfb, measured from outside:
+"""Figures for the Linux program, its baseline and the event-driven floor, run side by side,
+each on a fresh private Xvfb of its own, measured from outside:
   - pointer move -> bar configured: XTest moves, the ConfigureNotify seen by this separate client;
   - CPU of the program (all its threads) and of the X server, at rest and while the pointer
     moves, from the nanoseconds in /proc/PID/task/*/schedstat;
@@ -8,9 +8,9 @@ private Xvfb, measured from outside:
   - start -> first bar mapped; binary size;
 and, once, what a bare 2 ms tick costs: a sleep loop in C and an empty Qt loop with a 2 ms timer.
 
-The program is kreuzlicht-bench: as "Kreuzlicht" as it ships, with KREUZLICHT_BASELINE=1 as the
-baseline (the timer ticks every 2 ms whether or not anything changed). The floor is
-bench/linux/floor.c.
+kreuzlicht-bench runs as "Kreuzlicht", the program as it ships, and with KREUZLICHT_BASELINE=1 as
+the baseline (the timer ticks every 2 ms whether or not anything changed). The floor is
+bench/linux/floor.c. RELEASE_PROGRAM (kreuzlicht) is only measured for its size.
 
 Usage: bench.py BENCH_PROGRAM RELEASE_PROGRAM FLOOR OUT.md SLEEP_FLOOR QT_FLOOR
 Environment: RUNS (default 5), REST_SECONDS (10), MOVE_SECONDS (5), MOVES (200)."""

@@ -95,10 +95,7 @@ class ColorGrid final : public Win32Control {
     cc.rgbResult = ToColorRef(selected_);
     cc.lpCustColors = customColors_;
     cc.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
-    Context& context = parent_->Shared();
-    context.EnterModal();
     const bool picked = ChooseColorW(&cc) != FALSE;
-    context.LeaveModal();
     if (picked) {
       selected_ = static_cast<TColor>(cc.rgbResult & 0xFFFFFF);
       focus_ = SelectedCell();

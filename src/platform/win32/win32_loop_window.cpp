@@ -8,6 +8,7 @@
 #include "platform/win32/win32_loop_window.h"
 
 #include "platform/win32/win32_timer.h"
+#include "platform/win32/win32_window_proc.h"
 
 namespace platform::win32 {
 namespace {
@@ -24,7 +25,7 @@ thread_local Context* filterContext = nullptr;
 LoopWindow::LoopWindow(Context& context) : context_(context) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = &LoopWindow::WndProc;
+  wc.lpfnWndProc = &ObjectWindowProc<LoopWindow>;
   wc.hInstance = context_.instance;
   wc.lpszClassName = kLoopClass;
   RegisterClassExW(&wc);
@@ -47,25 +48,11 @@ LoopWindow::~LoopWindow() {
     const RAWINPUTDEVICE mouse{kGenericDesktop, kMouse, RIDEV_REMOVE, nullptr};
     RegisterRawInputDevices(&mouse, 1, sizeof mouse);
   }
-  if (hwnd_) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
+  if (hwnd_) DestroyWindow(hwnd_);
   context_.loopWindow = nullptr;
 }
 
-LRESULT CALLBACK LoopWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* self = static_cast<LoopWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<LoopWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
-  return self->Handle(msg, wParam, lParam);
-}
-
-LRESULT LoopWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT LoopWindow::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INPUT:
       if (context_.loopEvents) context_.loopEvents->OnPointerMotion();
@@ -87,7 +74,7 @@ LRESULT LoopWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     default: break;
   }
-  return DefWindowProcW(hwnd_, msg, wParam, lParam);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK LoopWindow::ModalFilter(int code, WPARAM wParam, LPARAM lParam) {

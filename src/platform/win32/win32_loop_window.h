@@ -18,9 +18,10 @@ class LoopWindow {
   LoopWindow& operator=(const LoopWindow&) = delete;
 
  private:
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  template <class T>
+  friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK ModalFilter(int code, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   Context& context_;
   HWND hwnd_ = nullptr;

@@ -67,8 +67,9 @@ class Win32Window final : public WindowPeer {
   void RemoveControl(Win32Control* control);
 
  private:
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  template <class T>
+  friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
+  LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   DWORD Style() const;
   DWORD ExStyle() const;
   WindowLook Look() const;

@@ -5,6 +5,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 RUNS=${RUNS:-5}
+# The headless build as `make unit` makes it; the core bench is all this script needs of it.
+cmake --preset null >/dev/null
+cmake --build --preset null -j "$(nproc)" --target tick_bench >/dev/null
 out=bench/RESULTS.md
 tmp=$(mktemp)
 trap 'rm -f "$tmp"' EXIT
@@ -43,7 +46,8 @@ for name, vals in rows.items():
   echo "## Portable core (headless backend)"
   echo
   echo "The layout tick on the headless backend, which counts every window operation that reaches"
-  echo "the platform. At rest a tick only reads the pointer."
+  echo "the platform: a batch is one hand-over of the bars' final state, with one operation per"
+  echo "changed bar. At rest a tick only reads the pointer."
   echo
   for _ in $(seq "$RUNS"); do build/null/bench/core/tick_bench; done | summarise
   echo
@@ -72,9 +76,12 @@ done
 SOAK_SECONDS=${SOAK_SECONDS:-600}
 soak_linux=$(mktemp)
 soak_windows=$(mktemp)
-if [[ -x build/linux/kreuzlicht ]]; then
+# The Linux driver builds build/linux-bench; its kreuzlicht is the release program.
+linux_program=build/linux-bench/kreuzlicht
+[[ -x $linux_program ]] || linux_program=build/linux/kreuzlicht
+if [[ -x $linux_program ]]; then
   echo "== soak, Linux program, ${SOAK_SECONDS}s" >&2
-  /usr/bin/python3 bench/soak/soak_linux.py build/linux/kreuzlicht "$SOAK_SECONDS" >"$soak_linux" &
+  /usr/bin/python3 bench/soak/soak_linux.py "$linux_program" "$SOAK_SECONDS" >"$soak_linux" &
 fi
 if [[ -x build/windows/Kreuzlicht.exe && -f bench/soak/soak_windows.sh ]]; then
   echo "== soak, Windows program, ${SOAK_SECONDS}s" >&2

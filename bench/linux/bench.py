@@ -1,20 +1,26 @@
-"""Figures for the Linux program and its baseline build, each on a fresh private Xvfb per run,
-measured from outside:
+"""Figures for the Linux program, its baseline and the event-driven floor, run side by side,
+each on a fresh private Xvfb of its own, measured from outside:
   - pointer move -> bar configured: XTest moves, the ConfigureNotify seen by this separate client;
-  - CPU of the program and of the X server, at rest and while the pointer moves (/proc/PID/stat);
-  - timer ticks per second at rest (tick_counter.so, preloaded) and main-thread wakeups;
+  - CPU of the program (all its threads) and of the X server, at rest and while the pointer
+    moves, from the nanoseconds in /proc/PID/task/*/schedstat;
+  - main-thread wakeups at rest (voluntary and involuntary context switches);
+  - timer ticks per second at rest and while moving, from the program's ticks file;
   - start -> first bar mapped; binary size;
-and, once, the CPU floors of a bare 2 ms sleep loop in C and of an empty Qt loop with a 2 ms timer.
+and, once, what a bare 2 ms tick costs: a sleep loop in C and an empty Qt loop with a 2 ms timer.
 
-Usage: bench.py OURS BASELINE OUT.md TICK_COUNTER.so SLEEP_FLOOR QT_FLOOR
-Environment: RUNS (default 5), REST_SECONDS (10), MOVE_SECONDS (5), MOVES (400)."""
+kreuzlicht-bench runs as "Kreuzlicht", the program as it ships, and with KREUZLICHT_BASELINE=1 as
+the baseline (the timer ticks every 2 ms whether or not anything changed). The floor is
+bench/linux/floor.c. RELEASE_PROGRAM (kreuzlicht) is only measured for its size.
+
+Usage: bench.py BENCH_PROGRAM RELEASE_PROGRAM FLOOR OUT.md SLEEP_FLOOR QT_FLOOR
+Environment: RUNS (default 5), REST_SECONDS (10), MOVE_SECONDS (5), MOVES (200)."""
+import contextlib
 import os
 import platform
 import random
 import resource
 import select
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
@@ -25,32 +31,85 @@ import xsession as xs  # noqa: E402
 from Xlib import X  # noqa: E402
 from Xlib.ext import xtest  # noqa: E402
 
-ours, baseline, out_path, tick_counter, sleep_floor, qt_floor = (
+bench_program, release_program, floor_program, out_path, sleep_floor, qt_floor = (
     os.path.abspath(a) for a in sys.argv[1:7])
 RUNS = int(os.environ.get("RUNS", "5"))
 REST_SECONDS = float(os.environ.get("REST_SECONDS", "10"))
 MOVE_SECONDS = float(os.environ.get("MOVE_SECONDS", "5"))
-MOVES = int(os.environ.get("MOVES", "400"))
-HZ = os.sysconf("SC_CLK_TCK")
+MOVES = int(os.environ.get("MOVES", "200"))
+BAR_CLASSES = ("kreuzlicht", "kreuzlicht-floor")
+GAP, THICKNESS = 100, 80  # the program's defaults; floor.c uses the same
+
+VARIANTS = {
+    "ours": dict(argv=[bench_program], env={}, ticks=True, settings=True),
+    "baseline": dict(argv=[bench_program], env={"KREUZLICHT_BASELINE": "1"}, ticks=True,
+                     settings=True),
+    "floor": dict(argv=[floor_program], env={}, ticks=False, settings=False),
+}
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / HZ
+def task_ns(pid):
+    """{tid: nanoseconds on a CPU} for every thread of the process."""
+    times = {}
+    base = f"/proc/{pid}/task"
+    for tid in os.listdir(base):
+        try:
+            with open(f"{base}/{tid}/schedstat") as f:
+                times[tid] = int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # the thread ended while we listed them
+    return times
+
+
+def cpu_between(before, after):
+    """Seconds on a CPU between two task_ns() samples; a thread that ended in between is lost,
+    one that started counts from zero."""
+    return sum(ns - before.get(tid, 0) for tid, ns in after.items()) / 1e9
 
 
 def wakeups(pid):
+    """Context switches of the main thread: each is a wait the thread came back from, or a
+    preemption."""
+    n = 0
     with open(f"/proc/{pid}/task/{pid}/status") as f:
         for line in f:
-            if line.startswith("voluntary_ctxt_switches"):
-                return int(line.split()[1])
-    return 0
+            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                n += int(line.split()[1])
+    return n
 
 
-def read_ticks(path):
-    with open(path, "rb") as f:
-        return struct.unpack("<Q", f.read(8))[0]
+class TickSampler:
+    """Reads the program's ticks file: the count so far, rewritten once a second. The count is
+    the one at the file's modification time, so rates come from pairs of (mtime, count)."""
+
+    def __init__(self, path):
+        self.path = path
+        self.samples = []
+
+    def poll(self):
+        try:
+            m0 = os.stat(self.path).st_mtime_ns
+            with open(self.path) as f:
+                text = f.read().strip()
+            m1 = os.stat(self.path).st_mtime_ns
+        except FileNotFoundError:
+            return
+        if m0 != m1 or not text.isdigit():
+            return  # caught between the truncation and the write
+        if not self.samples or self.samples[-1][0] != m1:
+            self.samples.append((m1, int(text)))
+
+    def start(self):
+        self.samples = []
+        self.since = time.time_ns()
+
+    def rate(self):
+        """Ticks per second between the first write after start() and the last one seen."""
+        seen = [s for s in self.samples if s[0] >= self.since]
+        if len(seen) < 2:
+            return None
+        (m0, k0), (m1, k1) = seen[0], seen[-1]
+        return (k1 - k0) / ((m1 - m0) / 1e9)
 
 
 def percentile(values, p):
@@ -69,98 +128,186 @@ def next_event(d, deadline):
     return d.next_event()
 
 
-def measure(program):
-    """One run of every figure on a fresh X server; returns {figure: value}."""
-    r = {}
-    ticks_file = tempfile.NamedTemporaryFile(prefix="kreuzlicht-ticks-", delete=False)
-    ticks_file.write(bytes(8))
-    ticks_file.close()
-    xs.PROGRAM = program
+def is_bar(window):
     try:
-        with xs.Session() as s:
-            s.env = dict(s.env, LD_PRELOAD=tick_counter, KREUZLICHT_TICKS_FILE=ticks_file.name)
-            xserver = s.procs[0].pid
-            s.move(900, 500)
+        cls = window.get_wm_class()
+    except Exception:
+        return False
+    return bool(cls) and cls[0] in BAR_CLASSES
 
-            # Start to first bar: the first override-redirect map the server reports.
-            s.root.change_attributes(event_mask=X.SubstructureNotifyMask)
-            s.d.sync()
+
+def bar_windows(s):
+    return [w for w in s.root.query_tree().children
+            if w.get_attributes().override_redirect and is_bar(w)]
+
+
+def bars(s):
+    rects = []
+    for w in bar_windows(s):
+        if w.get_attributes().map_state == X.IsViewable:
+            g = w.get_geometry()
+            rects.append((g.x, g.y, g.width, g.height))
+    return sorted(rects)
+
+
+class Subject:
+    """One of the three programs, on an X server of its own."""
+
+    def __init__(self, name, session):
+        self.name, self.variant, self.s = name, VARIANTS[name], session
+        self.r = {}
+        self.ticks = TickSampler(tempfile.mktemp(prefix="kreuzlicht-ticks-"))
+        self.xserver = session.procs[0].pid
+        self.left = None
+        self.gaps = []  # between this program's latency moves (ms)
+        self.last_move = None
+
+    def start(self):
+        """Starts the program and waits until it shows its bars around (900, 500); the time to
+        the first map of a bar the server reports is the start figure."""
+        s = self.s
+        s.move(900, 500)
+        s.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        s.d.sync()
+        env = dict(s.env, KREUZLICHT_TICKS_FILE=self.ticks.path, **self.variant["env"])
+        with open(s.log_path, "wb") as log:
             t0 = time.monotonic()
-            s.start(wait=False)
-            deadline = t0 + 20
-            while (e := next_event(s.d, deadline)) is not None:
-                if e.type == X.MapNotify and e.override:
-                    r["first_bar"] = (time.monotonic() - t0) * 1000
-                    break
-            s.root.change_attributes(event_mask=0)
-            s.d.sync()
-            xs.wait_for("the program", lambda: len(s.bars()) == 4 and s.settings_window())
+            s.program = subprocess.Popen(self.variant["argv"], env=env, stdout=log, stderr=log)
+        deadline = t0 + 20
+        while (e := next_event(s.d, deadline)) is not None:
+            if e.type == X.MapNotify and e.override and is_bar(e.window):
+                self.r["first_bar"] = (time.monotonic() - t0) * 1000
+                break
+        s.root.change_attributes(event_mask=0)
+        s.d.sync()
+        if self.variant["settings"]:
+            xs.wait_for("the settings window", s.settings_window)
+        xs.wait_for("bars", lambda: bars(s) == xs.visible_rects(
+            xs.expected_bars(900, 500, GAP, THICKNESS, 1080, 1920)))
+        self.pid = s.program.pid
 
-            # Latency: watch the left bar, whose top edge follows the pointer's Y.
-            xs.wait_for("bars", lambda: s.bars() == xs.visible_rects(
-                xs.expected_bars(900, 500, 100, 80, 1080, 1920)))
-            left = next(w for w in s.bar_windows() if w.get_geometry().x == 0)
-            left.change_attributes(event_mask=X.StructureNotifyMask)
-            s.d.sync()
-            while s.d.pending_events():
-                s.d.next_event()
-            samples, lost = [], 0
-            for i in range(MOVES):
-                y = 300 + (i % 2) * 200 + (i % 7)
-                want = y - 40
-                t = time.perf_counter()
-                xtest.fake_input(s.d, X.MotionNotify, x=900, y=y)
-                s.d.flush()
-                deadline = time.monotonic() + 1
-                while (e := next_event(s.d, deadline)) is not None:
-                    if e.type == X.ConfigureNotify and e.window == left and e.y == want:
-                        samples.append((time.perf_counter() - t) * 1000)
-                        break
+    def watch_left_bar(self, on):
+        """The left bar's top edge follows the pointer's Y."""
+        s = self.s
+        if on:
+            self.left = next(w for w in bar_windows(s) if w.get_geometry().x == 0)
+        self.left.change_attributes(event_mask=X.StructureNotifyMask if on else 0)
+        s.d.sync()
+        while s.d.pending_events():
+            s.d.next_event()
+
+    def latency(self, i):
+        """One XTest move; the time until the left bar is configured there, or None."""
+        s = self.s
+        y = 300 + (i % 2) * 200 + (i % 7)
+        want = y - THICKNESS // 2
+        t = time.perf_counter()
+        if self.last_move is not None:
+            self.gaps.append((t - self.last_move) * 1000)
+        self.last_move = t
+        xtest.fake_input(s.d, X.MotionNotify, x=900, y=y)
+        s.d.flush()
+        deadline = time.monotonic() + 1
+        while (e := next_event(s.d, deadline)) is not None:
+            if e.type == X.ConfigureNotify and e.window == self.left and e.y == want:
+                return (time.perf_counter() - t) * 1000
+        return None
+
+    def move(self, i):
+        xtest.fake_input(self.s.d, X.MotionNotify, x=400 + (i * 7) % 1000, y=300 + (i * 3) % 500)
+        self.s.d.flush()
+
+    def begin(self):
+        self.ticks.start()
+        self.c0, self.x0, self.w0 = task_ns(self.pid), task_ns(self.xserver), wakeups(self.pid)
+
+    def end(self, dt, phase):
+        r = self.r
+        c1, x1 = task_ns(self.pid), task_ns(self.xserver)
+        r[f"{phase}_prog"] = cpu_between(self.c0, c1) / dt * 100
+        r[f"{phase}_x"] = cpu_between(self.x0, x1) / dt * 100
+        r[f"{phase}_sum"] = r[f"{phase}_prog"] + r[f"{phase}_x"]
+        if phase == "rest":
+            r["wakeups"] = (wakeups(self.pid) - self.w0) / dt
+        if self.variant["ticks"] and (rate := self.ticks.rate()) is not None:
+            r[f"ticks_{phase}"] = rate
+
+    def check_alive(self):
+        if self.s.program.poll() is not None:
+            xs.fail(f"{self.name} exited during the run:\n{self.s.log()}")
+
+    def close(self):
+        if os.path.exists(self.ticks.path):
+            os.remove(self.ticks.path)
+
+
+def measure(order):
+    """One run: the three programs side by side, each on a fresh X server of its own, through
+    the same stretch of the machine's load. Returns {name: {figure: value}}."""
+    with contextlib.ExitStack() as stack:
+        subjects = []
+        for name in order:
+            subject = Subject(name, stack.enter_context(xs.Session()))
+            stack.callback(subject.close)
+            subjects.append(subject)
+        # One start at a time, so that starts do not compete.
+        for subject in subjects:
+            subject.start()
+
+        # Latency: the programs take turns, one move each, in an order shuffled every round.
+        for subject in subjects:
+            subject.watch_left_bar(True)
+        samples = {subject.name: [] for subject in subjects}
+        lost = dict.fromkeys(samples, 0)
+        for i in range(MOVES):
+            for subject in random.sample(subjects, len(subjects)):
+                ms = subject.latency(i)
+                if ms is None:
+                    lost[subject.name] += 1
                 else:
-                    lost += 1
-                # A random pause: a fixed one locks the moves to the tick's phase.
-                time.sleep(random.uniform(0.003, 0.0073))
-            left.change_attributes(event_mask=0)
-            s.d.sync()
-            r["lat_p50"] = statistics.median(samples)
-            r["lat_p99"] = percentile(samples, 99)
-            r["lost"] = lost
+                    samples[subject.name].append(ms)
+                # A random pause: a fixed one locks the moves to the phase of a periodic tick.
+                time.sleep(random.uniform(0.001, 0.0025))
+        for subject in subjects:
+            subject.watch_left_bar(False)
+            subject.r["lat_p50"] = statistics.median(samples[subject.name])
+            subject.r["lat_p99"] = percentile(samples[subject.name], 99)
+            subject.r["lost"] = lost[subject.name]
+            subject.r["gap_p10"] = percentile(subject.gaps, 10)
+            subject.r["gap_p90"] = percentile(subject.gaps, 90)
 
-            # Rest: no pointer motion.
-            time.sleep(1)
-            pid = s.program.pid
-            c0, x0, w0, k0 = cpu_seconds(pid), cpu_seconds(xserver), wakeups(pid), read_ticks(
-                ticks_file.name)
-            t0 = time.monotonic()
-            time.sleep(REST_SECONDS)
-            c1, x1, w1, k1 = cpu_seconds(pid), cpu_seconds(xserver), wakeups(pid), read_ticks(
-                ticks_file.name)
-            dt = time.monotonic() - t0
-            r["rest_prog"] = (c1 - c0) / dt * 100
-            r["rest_x"] = (x1 - x0) / dt * 100
-            r["rest_sum"] = r["rest_prog"] + r["rest_x"]
-            r["ticks"] = (k1 - k0) / dt
-            r["wakeups"] = (w1 - w0) / dt
+        # Rest: no pointer motion anywhere.
+        time.sleep(1.5)
+        for subject in subjects:
+            subject.begin()
+        t0 = time.monotonic()
+        while time.monotonic() - t0 < REST_SECONDS:
+            time.sleep(0.1)
+            for subject in subjects:
+                subject.ticks.poll()
+        dt = time.monotonic() - t0
+        for subject in subjects:
+            subject.end(dt, "rest")
 
-            # Moving: about 250 XTest moves per second.
-            c0, x0, t0 = cpu_seconds(pid), cpu_seconds(xserver), time.monotonic()
-            i = 0
-            while time.monotonic() - t0 < MOVE_SECONDS:
-                xtest.fake_input(s.d, X.MotionNotify, x=400 + (i * 7) % 1000, y=300 + (i * 3) % 500)
-                s.d.flush()
-                i += 1
-                time.sleep(0.004)
-            c1, x1 = cpu_seconds(pid), cpu_seconds(xserver)
-            dt = time.monotonic() - t0
-            r["move_prog"] = (c1 - c0) / dt * 100
-            r["move_x"] = (x1 - x0) / dt * 100
-            r["move_sum"] = r["move_prog"] + r["move_x"]
-            r["move_rate"] = i / dt
-            if s.program.poll() is not None:
-                xs.fail(f"{program} exited during the run:\n{s.log()}")
-    finally:
-        os.remove(ticks_file.name)
-    return r
+        # Moving: about 230 XTest moves per second on each X server.
+        for subject in subjects:
+            subject.begin()
+        t0 = time.monotonic()
+        i = 0
+        while time.monotonic() - t0 < MOVE_SECONDS:
+            for subject in subjects:
+                subject.move(i)
+            i += 1
+            if i % 25 == 0:
+                for subject in subjects:
+                    subject.ticks.poll()
+            time.sleep(0.004)
+        dt = time.monotonic() - t0
+        for subject in subjects:
+            subject.end(dt, "move")
+            subject.r["move_rate"] = i / dt
+            subject.check_alive()
+        return {subject.name: subject.r for subject in subjects}
 
 
 def floor_run(argv):
@@ -192,59 +339,67 @@ def version(argv):
         return "unknown"
 
 
-# Runs alternate between the two builds, so that a noisy stretch of the machine hits both.
-results = {"ours": [], "baseline": []}
+# The order of the starts and of the X servers turns from run to run.
+results = {name: [] for name in VARIANTS}
 started = time.monotonic()
+names = list(VARIANTS)
 for run in range(RUNS):
-    for name, program in (("ours", ours), ("baseline", baseline)):
-        r = measure(program)
-        results[name].append(r)
-        print(f"run {run + 1}/{RUNS} {name}: " + ", ".join(f"{k} {v:.2f}" for k, v in r.items()),
+    measured = measure(names[run % len(names):] + names[:run % len(names)])
+    for name in names:
+        results[name].append(measured[name])
+        print(f"run {run + 1}/{RUNS} {name}: " +
+              ", ".join(f"{k} {v:.3f}" for k, v in measured[name].items()),
               file=sys.stderr, flush=True)
 sleep_cpu, sleep_dt, _ = floor_run([sleep_floor])
 sleep_rate = 5000 / sleep_dt  # sleep_floor.c sleeps 5000 times
 qt_cpu, qt_dt, qt_ticks = floor_run([qt_floor])
 qt_rate = int(qt_ticks) / qt_dt
-qt_default_cpu, qt_default_dt, qt_default_ticks = floor_run([qt_floor, "default"])
-qt_default_rate = int(qt_default_ticks) / qt_default_dt
-size_ours, size_base = sizes(ours), sizes(baseline)
+size_release, size_bench, size_floor = sizes(release_program), sizes(bench_program), sizes(
+    floor_program)
 print(f"total {time.monotonic() - started:.0f} s", file=sys.stderr)
 
 
 def fmt(v):
-    return f"{v:.0f}" if abs(v) >= 100 else f"{v:.3g}" if abs(v) >= 1 else f"{v:.2f}"
+    return f"{v:.0f}" if abs(v) >= 100 else f"{v:.3g}" if abs(v) >= 1 else f"{v:.2g}" if v else "0"
+
+
+def median(name, key):
+    vals = [r[key] for r in results[name] if key in r]
+    return statistics.median(vals) if vals else None
 
 
 def spread(name, key):
     vals = [r[key] for r in results[name] if key in r]
     if not vals:
-        return None, "not seen"
-    med = statistics.median(vals)
-    return med, f"{fmt(min(vals))} / {fmt(med)} / {fmt(max(vals))}"
-
-
-def ratio(ours_med, base_med, higher_is_better):
-    better, worse = (ours_med, base_med) if higher_is_better else (base_med, ours_med)
-    if better is None or worse is None or worse <= 0:
         return "–"
-    return f"{better / worse:.2f}×"
+    return f"{fmt(min(vals))} / {fmt(statistics.median(vals))} / {fmt(max(vals))}"
 
 
+def ratio(num, den):
+    if num is None or den is None or den <= 0:
+        return "–"
+    return f"{num / den:.2f}×"
+
+
+# (label, key, compare with the floor)
 rows = [
-    ("pointer move → bar configured, p50 (ms)", "lat_p50", False),
-    ("pointer move → bar configured, p99 (ms)", "lat_p99", False),
+    ("pointer move → bar configured, p50 (ms)", "lat_p50", True),
+    ("pointer move → bar configured, p99 (ms)", "lat_p99", True),
     ("CPU at rest, program (% of one core)", "rest_prog", False),
     ("CPU at rest, X server (%)", "rest_x", False),
     ("CPU at rest, program + X server (%)", "rest_sum", False),
-    ("CPU while the pointer moves, program (%)", "move_prog", False),
-    ("CPU while the pointer moves, X server (%)", "move_x", False),
-    ("CPU while the pointer moves, program + X server (%)", "move_sum", False),
-    ("timer ticks per second at rest (goal 500)", "ticks", True),
     ("main-thread wakeups per second at rest", "wakeups", False),
+    ("CPU while the pointer moves, program (%)", "move_prog", True),
+    ("CPU while the pointer moves, X server (%)", "move_x", True),
+    ("CPU while the pointer moves, program + X server (%)", "move_sum", True),
+    ("timer ticks per second at rest", "ticks_rest", False),
+    ("timer ticks per second while the pointer moves", "ticks_move", False),
     ("start → first bar mapped (ms)", "first_bar", False),
 ]
 lost = {n: sum(r["lost"] for r in results[n]) for n in results}
-move_rate = statistics.median(r["move_rate"] for r in results["ours"] + results["baseline"])
+gap_lo = statistics.median(r["gap_p10"] for n in results for r in results[n])
+gap_hi = statistics.median(r["gap_p90"] for n in results for r in results[n])
+move_rate = statistics.median(r["move_rate"] for n in results for r in results[n])
 cpu = "unknown CPU"
 with open("/proc/cpuinfo") as f:
     for line in f:
@@ -252,6 +407,16 @@ with open("/proc/cpuinfo") as f:
             cpu = line.split(":", 1)[1].strip()
             break
 qt_version = version(["pkg-config", "--modversion", "Qt6Core"])
+
+
+def goal(label, value, limit, unit=""):
+    if value is None:
+        return f"| {label} | not measured | – |"
+    met = "met" if value <= limit else "**missed**"
+    return f"| {label} | {fmt(value)}{unit} | {met} |"
+
+
+m = {key: {n: median(n, key) for n in results} for _, key, _ in rows}
 lines = [
     "## Linux/X11",
     "",
@@ -259,37 +424,79 @@ lines = [
     f"{platform.release()}, {cpu}, {os.cpu_count()} CPUs (shared machine: figures are indicative); "
     f"Qt {qt_version}, Xvfb 1920×1080, no window manager, no compositor.",
     "",
-    f"Each figure is min / median / max over {RUNS} runs per build, each run on a fresh Xvfb; runs "
-    f"alternate between the builds. Latency: {MOVES} XTest moves per run, p50 and p99 of each run "
-    f"(lost moves: {lost['ours']} ours, {lost['baseline']} baseline). Rest: {REST_SECONDS:.0f} s "
-    f"without motion. Moving: {MOVE_SECONDS:.0f} s at ~{move_rate:.0f} XTest moves/s. "
-    "The **baseline** is the same program built with `-DKREUZLICHT_X11_BASELINE=ON`: a plain "
-    "`QTimer` (default timer type) and one `xcb_query_pointer` round trip per tick, no XInput2.",
+    f"Each figure is min / median / max over {RUNS} runs. A run measures the three side by side, "
+    "each on a fresh Xvfb of its own, so that the load of this shared machine falls on all three "
+    "alike: they start one after the other, then take turns for the latency moves (one move each, "
+    "in a shuffled order every round), rest together and are moved together. Latency: "
+    f"{MOVES} XTest moves per program and run, each program's moves {fmt(gap_lo)}–{fmt(gap_hi)} ms "
+    f"apart (10th–90th percentile), p50 and p99 of each run (lost moves: {lost['ours']} "
+    f"Kreuzlicht, {lost['baseline']} baseline, {lost['floor']} floor). Rest: "
+    f"{REST_SECONDS:.0f} s without motion. Moving: {MOVE_SECONDS:.0f} s at ~{move_rate:.0f} XTest "
+    "moves/s on each X server.",
+    "",
+    "- **Kreuzlicht**: `kreuzlicht-bench`, the program as it ships plus a tick counter. A tick that "
+    "changes nothing is followed by the next only on pointer motion (XInput2 raw motion), other X "
+    "input, a display change, or after the 125 ms safety period; while anything changes, ticks "
+    "come every 2 ms.",
+    "- **baseline**: the same binary with `KREUZLICHT_BASELINE=1`, the design before: the timer "
+    "ticks every 2 ms whether or not anything changed.",
+    "- **floor**: `bench/linux/floor.c`, the least a program can do: four override-redirect "
+    "windows, XInput2 raw motion on the root, one pointer query per motion event, four configures, "
+    "one flush; no timer, no toolkit, no settings window.",
     "",
     "| figure | Kreuzlicht min / median / max | baseline min / median / max | "
-    "ratio (× better, from medians) |",
-    "|---|---|---|---|",
+    "floor min / median / max | baseline ÷ Kreuzlicht | Kreuzlicht ÷ floor |",
+    "|---|---|---|---|---|---|",
 ]
-for label, key, higher in rows:
-    om, otext = spread("ours", key)
-    bm, btext = spread("baseline", key)
-    lines.append(f"| {label} | {otext} | {btext} | {ratio(om, bm, higher)} |")
+for label, key, against_floor in rows:
+    o, b, fl = m[key]["ours"], m[key]["baseline"], m[key]["floor"]
+    lines.append(f"| {label} | {spread('ours', key)} | {spread('baseline', key)} | "
+                 f"{spread('floor', key)} | {ratio(b, o)} | "
+                 f"{ratio(o, fl) if against_floor else '–'} |")
 lines += [
     f"| binary size, as built / stripped (KiB; Qt and xcb linked dynamically) | "
-    f"{size_ours[0]:.0f} / {size_ours[1]:.0f} | {size_base[0]:.0f} / {size_base[1]:.0f} | "
-    f"{ratio(size_ours[1], size_base[1], False)} |",
+    f"{size_release[0]:.0f} / {size_release[1]:.0f} (`kreuzlicht`), {size_bench[0]:.0f} / "
+    f"{size_bench[1]:.0f} (`kreuzlicht-bench`) | the same binary | "
+    f"{size_floor[0]:.0f} / {size_floor[1]:.0f} | – | – |",
     "",
-    "Ratio: baseline ÷ Kreuzlicht for costs (time, CPU, wakeups, size), Kreuzlicht ÷ baseline for "
-    "ticks per second; above 1× Kreuzlicht is better. Ticks are counted by "
-    "`bench/linux/tick_counter.c`, preloaded into both builds: it counts the program's calls of "
-    "`QTimer::start(int)`, one per tick. Wakeups are the main thread's voluntary context switches; "
-    "they include Kreuzlicht's 20/s warp poll and, in the baseline, the wait for each round trip's "
-    "reply.",
+    "Ratios from the medians: baseline ÷ Kreuzlicht above 1× means Kreuzlicht costs less (or "
+    "ticks less); Kreuzlicht ÷ floor is how far Kreuzlicht is from the floor (1× = as good). CPU "
+    "is the time on a CPU of every thread of the process (`/proc/PID/task/*/schedstat`), over the "
+    "wall time. Wakeups are the main thread's context switches, voluntary and involuntary. Ticks "
+    "come from the ticks file of `kreuzlicht-bench`, which holds the count so far and is rewritten "
+    "once a second; the rate is taken between two writes, from their modification times. At rest "
+    "the floor's figures are those of an idle Xvfb with one idle client.",
     "",
-    "What the 2 ms tick costs by itself on this machine (one run each, 10 s). A loop that waits "
-    "2 ms from now cannot reach 500 wakeups a second: each wakeup comes late by the kernel's timer "
-    "slack and the scheduling delay, and the layout tick restarts its timer at its end, so the same "
-    "holds for the program.",
+    "Goals, from the medians:",
+    "",
+    "| goal | measured | |",
+    "|---|---|---|",
+    goal("CPU at rest, program + X server ≤ 0.3 % of one core", m["rest_sum"]["ours"], 0.3, " %"),
+    goal("main-thread wakeups at rest ≤ 25 per second", m["wakeups"]["ours"], 25, "/s"),
+    goal("pointer move → bar configured, p50 ≤ 1 ms", m["lat_p50"]["ours"], 1.0, " ms"),
+    goal("pointer move → bar configured, p99 ≤ 1.5 ms", m["lat_p99"]["ours"], 1.5, " ms"),
+]
+for key, pct in (("lat_p50", "p50"), ("lat_p99", "p99")):
+    o, fl = m[key]["ours"], m[key]["floor"]
+    lines.append(goal(f"latency {pct} within about 2× of the floor's ({fmt(fl)} ms)",
+                      o / fl if o and fl else None, 2.0, "×"))
+for key, what in (("move_sum", "program + X server"), ("move_prog", "program alone")):
+    half = m[key]["baseline"] / 2 if m[key]["baseline"] else None
+    lines.append(goal(f"CPU while the pointer moves, {what} ≤ half the baseline's "
+                      f"({fmt(half) if half else '–'} %)", m[key]["ours"], half or 0, " %"))
+ticks_per_move = (m["ticks_move"]["ours"] / move_rate
+                  if m["ticks_move"]["ours"] and move_rate else None)
+lines += [
+    "",
+    "While the pointer moves, most of the X server's share is the input itself: with the floor, "
+    f"which does the least a follower can, the X server uses {fmt(m['move_x']['floor'])} % and "
+    f"the floor {fmt(m['move_prog']['floor'])} %. Kreuzlicht ticks "
+    f"{fmt(ticks_per_move) if ticks_per_move else '–'} times per XTest move: a move that finds "
+    "the timer at rest runs a tick at once, and the tick 2 ms later, which finds nothing new, lets "
+    "it rest again.",
+    "",
+    "What a 2 ms tick costs by itself on this machine (one run each, 10 s), the price the "
+    "baseline pays at rest:",
     "",
     "| reference | CPU (% of one core) | wakeups per second |",
     "|---|---|---|",
@@ -297,8 +504,6 @@ lines += [
     f"{sleep_cpu:.2f} | {sleep_rate:.0f} |",
     f"| empty Qt loop, precise 2 ms `QTimer` stopped and restarted each tick "
     f"(`bench/linux/qt_timer_floor.cpp`) | {qt_cpu:.2f} | {qt_rate:.0f} ticks |",
-    f"| the same with the default timer type (`qt_timer_floor default`) | {qt_default_cpu:.2f} | "
-    f"{qt_default_rate:.0f} ticks |",
     "",
     "Run: `bench/linux/run.sh` (RUNS=5 by default).",
     "",

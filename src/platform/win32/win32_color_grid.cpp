@@ -11,6 +11,7 @@
 #include "platform/win32/win32_control.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_window.h"
+#include "platform/win32/win32_window_proc.h"
 
 namespace platform::win32 {
 namespace {
@@ -42,17 +43,8 @@ class ColorGrid final : public Win32Control {
   }
   TColor SelectedColor() const override { return selected_; }
 
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<ColorGrid*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (msg == WM_NCCREATE) {
-      self = static_cast<ColorGrid*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-      self->hwnd_ = hwnd;
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    if (msg == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    if (!self || msg == WM_NCDESTROY) return DefWindowProcW(hwnd, msg, wParam, lParam);
-    return self->Handle(hwnd, msg, wParam, lParam);
-  }
+  template <class T>
+  friend LRESULT CALLBACK win32::ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
 
  private:
   bool HasCustom() const {
@@ -95,10 +87,7 @@ class ColorGrid final : public Win32Control {
     cc.rgbResult = ToColorRef(selected_);
     cc.lpCustColors = customColors_;
     cc.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
-    Context& context = parent_->Shared();
-    context.EnterModal();
     const bool picked = ChooseColorW(&cc) != FALSE;
-    context.LeaveModal();
     if (picked) {
       selected_ = static_cast<TColor>(cc.rgbResult & 0xFFFFFF);
       focus_ = SelectedCell();
@@ -224,7 +213,7 @@ bool RegisterColorGridClass(HINSTANCE instance) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = &ColorGrid::WndProc;
+  wc.lpfnWndProc = &ObjectWindowProc<ColorGrid>;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.lpszClassName = kGridClass;

@@ -1,5 +1,5 @@
 // The Win32 platform: windows, timers, pointer and screen, registry, hotkeys, message box and
-// the event loop that waits on timers and messages together.
+// the event loop.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -9,6 +9,8 @@
 #include "platform/win32/win32_context.h"
 #include "platform/win32/win32_control.h"
 #include "platform/win32/win32_dpi.h"
+#include "platform/win32/win32_event_loop.h"
+#include "platform/win32/win32_loop_window.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_timer.h"
@@ -18,10 +20,13 @@ namespace platform {
 namespace win32 {
 namespace {
 
+// NOTE: under Wine, raw input arrives only while the pointer is over one of Wine's own windows;
+// there the safety period is what notices the first move after a rest.
+constexpr unsigned kSafetyPeriodMs = 30;
+
 class Win32Platform final : public Platform {
  public:
-  Win32Platform() {
-    context_.instance = GetModuleHandleW(nullptr);
+  Win32Platform() : loopWindow_(context_) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     Win32Window::RegisterWindowClass(context_.instance);
@@ -34,15 +39,20 @@ class Win32Platform final : public Platform {
   }
 
   std::unique_ptr<TimerPeer> CreateTimerPeer(TimerEvents* events) override {
-    return CreateProgramTimer(context_, events);
+    return std::make_unique<Win32Timer>(context_, events);
   }
 
+  void UpdateWindows(const std::vector<WindowUpdate>& updates) override { UpdateBars(updates); }
+
+  void SetLoopEvents(LoopEvents* events) override { context_.loopEvents = events; }
+  unsigned SafetyPeriodMs() override { return kSafetyPeriodMs; }
+
+  // NOTE: Wine answers GetCursorPos (and GetCursorInfo, GetPhysicalCursorPos, which go the same
+  // way) from the server's cached position for 100 ms after input Wine itself received.
   bool CursorPos(TPoint& pos) override {
     POINT p{};
     const bool ok = GetCursorPos(&p) != FALSE;
     pos = {p.x, p.y};
-    if (ok)
-      for (Win32Window* window : context_.windows) window->TrackPointer(p);
     return ok;
   }
 
@@ -78,30 +88,13 @@ class Win32Platform final : public Platform {
 
   void ShowMessageBox(const String& title, const String& text) override {
     const HWND owner = context_.ActiveDialog();
-    context_.EnterModal();
+    // The box may come from inside a timer's handler: its next shot must fire under the box.
+    context_.CommitTimers();
     MessageBoxW(owner, Wide(text).c_str(), Wide(title).c_str(),
                 MB_OK | (owner ? 0 : MB_TASKMODAL));
-    context_.LeaveModal();
   }
 
-  void Run() override {
-    while (!context_.quitting) {
-      context_.FlushMoves();
-      HANDLE handles[MAXIMUM_WAIT_OBJECTS - 1];
-      WaitSource* owners[MAXIMUM_WAIT_OBJECTS - 1];
-      DWORD count = 0;
-      const auto sources = context_.sources;  // Prepare may take a source off the list
-      for (WaitSource* source : sources)
-        if (source->Prepare() && count < MAXIMUM_WAIT_OBJECTS - 1) {
-          handles[count] = source->Handle();
-          owners[count++] = source;
-        }
-      const DWORD woken =
-          MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-      if (woken < WAIT_OBJECT_0 + count) owners[woken - WAIT_OBJECT_0]->Signalled();
-      DispatchPending();
-    }
-  }
+  void Run() override { RunEventLoop(context_); }
 
   void Quit() override {
     context_.quitting = true;
@@ -109,22 +102,8 @@ class Win32Platform final : public Platform {
   }
 
  private:
-  void DispatchPending() {
-    MSG msg;
-    while (!context_.quitting && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        context_.quitting = true;
-        return;
-      }
-      // Tab, Shift+Tab and the arrow keys move between the settings window's controls.
-      const HWND dialog = context_.ActiveDialog();
-      if (dialog && IsDialogMessageW(dialog, &msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-
   Context context_;
+  LoopWindow loopWindow_;
   CurrentUserHive hive_;
 };
 

@@ -1,122 +1,189 @@
-// A periodic timer on a waitable timer object that the event loop waits on.
+// One-shot timers. A millisecond shot waits on a waitable timer object in the event loop; while
+// a modal loop of the system runs instead of ours, the loop window fires it once it is due (the
+// modal fallback timer, raw input, the modal message filter). A shot of the system's usual
+// resolution is a SetTimer on the loop window; a shot due at once is a posted message.
 // NOTE: SetTimer never goes below 10 ms; a waitable timer created with
 // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION keeps 2 ms (older systems lack the flag: fall back).
-#include <windows.h>
+// NOTE: while a high-resolution timer is armed the system keeps its clock at the higher rate,
+// so a shot of the usual resolution cancels the object.
+#include "platform/win32/win32_timer.h"
 
 #include <algorithm>
-
-#include "platform/win32/win32_timer.h"
 
 namespace platform::win32 {
 namespace {
 
 constexpr DWORD kHighResolution = 0x2;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, not in mingw
 
+// NOTE: Wine arms an auto-reset timer again without clearing a signal it still holds, so a
+// stale expiry could fire the next shot early; SetWaitableTimer clears a manual-reset one.
 HANDLE CreateTimerObject() {
-  HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, kHighResolution, TIMER_ALL_ACCESS);
-  if (!timer) timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+  constexpr DWORD kFlags = CREATE_WAITABLE_TIMER_MANUAL_RESET;
+  HANDLE timer =
+      CreateWaitableTimerExW(nullptr, nullptr, kFlags | kHighResolution, TIMER_ALL_ACCESS);
+  if (!timer) timer = CreateWaitableTimerExW(nullptr, nullptr, kFlags, TIMER_ALL_ACCESS);
   return timer;
 }
 
-class WaitableTimer final : public TimerPeer, private WaitSource {
- public:
-  WaitableTimer(Context& context, TimerEvents* events) : context_(context), events_(events) {}
-
-  ~WaitableTimer() override {
-    Unlist();
-    if (handle_) CloseHandle(handle_);
-  }
-
-  // The tick stops and restarts its timer around every run, so Start and Stop only note what
-  // is wanted; the loop arms the object once before it waits again.
-  bool Start(unsigned intervalMs) override {
-    if (!handle_) handle_ = CreateTimerObject();
-    if (!handle_) return false;
-    interval_ = std::max(intervalMs, 1u);
-    running_ = true;
-    rearm_ = true;
-    if (inTick_) restartedInTick_ = true;
-    List();
-    return true;
-  }
-
-  void Stop() override {
-    running_ = false;
-    rearm_ = false;
-  }
-
- private:
-  bool Prepare() override {
-    if (!running_) {
-      if (armed_) {
-        CancelWaitableTimer(handle_);
-        armed_ = false;
-      }
-      Unlist();
-      return false;
-    }
-    if (rearm_) {
-      LARGE_INTEGER due;
-      due.QuadPart = -static_cast<LONGLONG>(interval_) * 10000;  // relative, 100 ns units
-      SetWaitableTimer(handle_, &due, static_cast<LONG>(interval_), nullptr, nullptr, FALSE);
-      armed_ = true;
-      armedInterval_ = interval_;
-      rearm_ = false;
-    }
-    return true;
-  }
-
-  HANDLE Handle() const override { return handle_; }
-
-  // NOTE: Wine's server counts timeouts in whole milliseconds, so a relative 2 ms timer armed
-  // anew after every tick fires every 2 to 3 ms (about 400 ticks/s); a periodic one keeps 2 ms.
-  // A restart from inside the timer's own short tick therefore keeps the running period: the
-  // next tick still comes one interval after the tick, less the tick's own short run time.
-  void Signalled() override {
-    if (!running_ || rearm_) return;
-    LARGE_INTEGER start, end, frequency;
-    QueryPerformanceCounter(&start);
-    inTick_ = true;
-    restartedInTick_ = false;
-    events_->OnTimer();
-    inTick_ = false;
-    QueryPerformanceCounter(&end);
+LONGLONG TicksPerMs() {
+  static const LONGLONG perMs = [] {
+    LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    const long long tickUs = (end.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart;
-    if (restartedInTick_ && running_ && rearm_ && armed_ && interval_ == armedInterval_ &&
-        tickUs < static_cast<long long>(interval_) * 250)
-      rearm_ = false;
-  }
-
-  void List() {
-    if (listed_) return;
-    context_.sources.push_back(this);
-    listed_ = true;
-  }
-  void Unlist() {
-    if (!listed_) return;
-    auto& s = context_.sources;
-    s.erase(std::remove(s.begin(), s.end(), static_cast<WaitSource*>(this)), s.end());
-    listed_ = false;
-  }
-
-  Context& context_;
-  TimerEvents* events_;
-  HANDLE handle_ = nullptr;
-  unsigned interval_ = 1;
-  unsigned armedInterval_ = 0;
-  bool running_ = false;
-  bool rearm_ = false;
-  bool armed_ = false;
-  bool listed_ = false;
-  bool inTick_ = false;
-  bool restartedInTick_ = false;
-};
+    return std::max<LONGLONG>(frequency.QuadPart / 1000, 1);
+  }();
+  return perMs;
+}
 
 }  // namespace
 
-std::unique_ptr<TimerPeer> CreateLoopTimer(Context& context, TimerEvents* events) {
-  return std::make_unique<WaitableTimer>(context, events);
+Win32Timer::Win32Timer(Context& context, TimerEvents* events)
+    : context_(context), events_(events), id_(context.NewTimerId()), object_(CreateTimerObject()) {
+  context_.timers.push_back(this);
+}
+
+Win32Timer::~Win32Timer() {
+  firing_ = false;  // nothing may stay armed, whoever ends the timer
+  Stop();
+  std::erase(context_.timers, this);
+  if (object_) CloseHandle(object_);
+}
+
+LONGLONG Win32Timer::Now() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+bool Win32Timer::Arm(unsigned delayMs, TimerPrecision precision) {
+  pending_ = true;
+  high_ = precision == TimerPrecision::High;
+  immediate_ = delayMs == 0;
+  due_ = Now() + static_cast<LONGLONG>(delayMs) * TicksPerMs();
+  dirty_ = true;
+  // A shot of the usual resolution goes into effect at once, so that a failure reaches the caller.
+  if (high_ && firing_) return object_ || context_.loopWindow;
+  Commit();
+  return pending_;
+}
+
+void Win32Timer::Stop() {
+  pending_ = false;
+  dirty_ = true;
+  if (!firing_) Commit();
+}
+
+void Win32Timer::Commit() {
+  if (!dirty_) return;
+  dirty_ = false;
+  const LONGLONG now = Now();
+  if (!pending_) {
+    CancelObject();
+    KillSystemTimer();
+  } else if (!high_) {
+    CancelObject();
+    pending_ = ArmSystemTimer(MsLeft(now));
+  } else {
+    KillSystemTimer();
+    pending_ = (immediate_ && PostWake()) || ArmObject(now) || ArmSystemTimer(MsLeft(now));
+  }
+  context_.UpdateModalTimer();
+}
+
+unsigned Win32Timer::MsLeft(LONGLONG now) const {
+  const LONGLONG left = std::max<LONGLONG>(due_ - now, 0);
+  return static_cast<unsigned>((left + TicksPerMs() - 1) / TicksPerMs());
+}
+
+bool Win32Timer::ArmObject(LONGLONG now) {
+  if (!object_) return false;
+  LARGE_INTEGER due;
+  // Relative, in 100 ns units.
+  due.QuadPart = -std::max<LONGLONG>(due_ - now, 0) * 10000 / TicksPerMs();
+  if (!SetWaitableTimer(object_, &due, 0, nullptr, nullptr, FALSE)) {
+    // An object that cannot be armed is of no use: SetTimer serves from now on.
+    CloseHandle(object_);
+    object_ = nullptr;
+    objectArmed_ = false;
+    return false;
+  }
+  objectArmed_ = true;
+  via_ = Via::Object;
+  return true;
+}
+
+bool Win32Timer::ArmSystemTimer(unsigned delayMs) {
+  // SetTimer raises a delay below USER_TIMER_MINIMUM to it; arming again replaces the delay.
+  if (!context_.loopWindow || SetTimer(context_.loopWindow, id_, delayMs, nullptr) == 0) {
+    KillSystemTimer();
+    return false;
+  }
+  systemTimerArmed_ = true;
+  via_ = Via::SystemTimer;
+  return true;
+}
+
+bool Win32Timer::PostWake() {
+  // One wake message in the queue serves any number of zero-delay shots.
+  if (!wakePosted_)
+    wakePosted_ = context_.loopWindow && PostMessageW(context_.loopWindow, kMsgWake, id_, 0);
+  if (!wakePosted_) return false;
+  via_ = Via::Message;
+  return true;
+}
+
+void Win32Timer::CancelObject() {
+  if (!objectArmed_) return;
+  CancelWaitableTimer(object_);
+  objectArmed_ = false;
+}
+
+void Win32Timer::KillSystemTimer() {
+  if (!systemTimerArmed_) return;
+  KillTimer(context_.loopWindow, id_);
+  systemTimerArmed_ = false;
+}
+
+HANDLE Win32Timer::WaitHandle() const {
+  return pending_ && via_ == Via::Object && objectArmed_ ? object_ : nullptr;
+}
+
+void Win32Timer::Signalled() {
+  objectArmed_ = false;  // expired; it stays signalled until it is armed again
+  if (pending_ && (via_ == Via::Object || Now() >= due_)) Fire();
+}
+
+void Win32Timer::WaitFailed() {
+  if (object_) CloseHandle(object_);
+  object_ = nullptr;
+  objectArmed_ = false;
+  if (!pending_ || via_ != Via::Object) return;
+  // Should SetTimer fail too, the modal fallback timer still fires the shot once it is due.
+  ArmSystemTimer(MsLeft(Now()));
+}
+
+void Win32Timer::SystemTimerFired() {
+  if (!systemTimerArmed_) return;  // queued before its timer was killed
+  if (pending_ && (via_ == Via::SystemTimer || Now() >= due_)) Fire();
+}
+
+void Win32Timer::WakeArrived() {
+  wakePosted_ = false;
+  if (pending_ && (via_ == Via::Message || Now() >= due_)) Fire();
+}
+
+void Win32Timer::FireIfDue(LONGLONG now) {
+  if (pending_ && now >= due_) Fire();
+}
+
+void Win32Timer::Fire() {
+  // The spent shot leaves nothing armed unless the handler asks for another.
+  pending_ = false;
+  dirty_ = true;
+  const bool outer = firing_;  // a modal loop inside the handler may fire the timer again
+  firing_ = true;
+  events_->OnTimer();
+  firing_ = outer;
+  Commit();
 }
 
 }  // namespace platform::win32

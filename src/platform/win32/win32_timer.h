@@ -1,18 +1,72 @@
-// The timer behind TTimer. Two builds exist: the program's (a high-resolution waitable timer
-// the event loop waits on) and a SetTimer baseline for the benchmark.
+// The timer behind TTimer: one-shots on a high-resolution waitable timer that the event loop
+// waits on (millisecond shots), on SetTimer (the system's usual resolution), or on a posted
+// message (a shot due at once). Every shot also fires inside modal loops of the system.
+//
+// While the timer's own handler runs, a millisecond shot (and a stop) only takes note of what is
+// wanted; the last wish takes effect when the handler returns. A handler that restarts its
+// timer and then lets it idle thus never arms the high-resolution object at all.
 #pragma once
 
-#include <memory>
+#include <windows.h>
 
 #include "platform/platform.h"
 #include "platform/win32/win32_context.h"
 
 namespace platform::win32 {
 
-std::unique_ptr<TimerPeer> CreateLoopTimer(Context& context, TimerEvents* events);
+class Win32Timer final : public TimerPeer {
+ public:
+  Win32Timer(Context& context, TimerEvents* events);
+  ~Win32Timer() override;
 
-// The timer the platform hands out: the loop timer itself, or (in benchmark builds) the loop
-// timer with a tick counter that reports ticks per second through OutputDebugString.
-std::unique_ptr<TimerPeer> CreateProgramTimer(Context& context, TimerEvents* events);
+  bool Arm(unsigned delayMs, TimerPrecision precision) override;
+  void Stop() override;
+
+  // The performance counter, the clock of every due time.
+  static LONGLONG Now();
+
+  UINT_PTR Id() const { return id_; }
+  bool HighPending() const { return pending_ && high_; }
+
+  // For the event loop: the object to wait on for the pending shot, or nullptr.
+  HANDLE WaitHandle() const;
+  // The loop's wait saw the object signalled.
+  void Signalled();
+  // The loop's wait failed: this timer's millisecond shots go to SetTimer from now on.
+  void WaitFailed();
+
+  // For the loop window: this timer's WM_TIMER, and its wake message.
+  void SystemTimerFired();
+  void WakeArrived();
+  // Fires the pending shot when its time has come.
+  void FireIfDue(LONGLONG now);
+  // Puts what the handler asked for into effect now (before a modal loop inside the handler).
+  void Commit();
+
+ private:
+  enum class Via { Object, Message, SystemTimer };
+  unsigned MsLeft(LONGLONG now) const;
+  bool ArmObject(LONGLONG now);
+  bool ArmSystemTimer(unsigned delayMs);
+  bool PostWake();
+  void CancelObject();
+  void KillSystemTimer();
+  void Fire();
+
+  Context& context_;
+  TimerEvents* events_;
+  UINT_PTR id_;
+  HANDLE object_ = nullptr;  // nullptr: none could be made or armed; SetTimer serves instead
+  bool objectArmed_ = false;
+  bool systemTimerArmed_ = false;
+  bool wakePosted_ = false;
+  bool pending_ = false;  // a shot is wanted and has not fired
+  bool high_ = false;
+  bool immediate_ = false;  // the shot is due at once
+  bool dirty_ = false;      // the wish is not in effect yet
+  bool firing_ = false;     // the handler runs
+  Via via_ = Via::SystemTimer;
+  LONGLONG due_ = 0;  // performance counter
+};
 
 }  // namespace platform::win32

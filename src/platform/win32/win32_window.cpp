@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
+#include "platform/coordinate_range.h"
 #include "platform/win32/win32_control.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_text.h"
+#include "platform/win32/win32_window_proc.h"
 
 namespace platform::win32 {
 namespace {
@@ -29,7 +31,7 @@ bool Win32Window::RegisterWindowClass(HINSTANCE instance) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = &Win32Window::WndProc;
+  wc.lpfnWndProc = &ObjectWindowProc<Win32Window>;
   wc.hInstance = instance;
   wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
@@ -60,7 +62,7 @@ Win32Window::Win32Window(Context& context, const WindowState& state, WindowEvent
                   width, height, nullptr, nullptr, context_.instance, this);
   settingBounds_ = false;
   if (!hwnd_) return;
-  shownBounds_ = bounds_;
+  shownBounds_ = {bounds_.Left, bounds_.Top, width, height};
   ApplyAlpha();
   context_.windows.push_back(this);
   if (state.visible) SetVisible(true);
@@ -69,8 +71,6 @@ Win32Window::Win32Window(Context& context, const WindowState& state, WindowEvent
 Win32Window::~Win32Window() {
   auto& windows = context_.windows;
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
-  auto& pending = context_.pendingMoves;
-  pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
   for (Win32Control* control : controls_) control->Orphan();
   controls_.clear();
   if (hwnd_) {
@@ -113,32 +113,45 @@ DWORD Win32Window::ExStyle() const {
 // ---------------------------------------------------------------------------------------------
 // Properties
 
-void Win32Window::SetBounds(const TRect& outer) {
-  bounds_ = outer;
-  if (!hwnd_) return;
-  if (IsDialog()) {
-    ApplyDialogBounds();
-    return;
-  }
-  if (!movePending_) {
-    movePending_ = true;
-    context_.pendingMoves.push_back(this);
-  }
+WindowLook Win32Window::Look() const {
+  return {base::Widen(bounds_), color_, alphaEnabled_, alphaValue_, topmost_, visible_};
 }
 
-void Win32Window::ApplyBounds() {
-  movePending_ = false;
-  if (!hwnd_ || !IsBar()) return;
-  const bool wantShown = visible_ && bounds_.Width > 0 && bounds_.Height > 0;
+bool Win32Window::TakeLook(const WindowLook& look, unsigned changes, BarPlacement& placement) {
+  if (!hwnd_ || !IsBar()) return false;
+  // NOTE: mouse messages carry screen coordinates in 16 bits, so every monitor lies inside
+  // this range; the part of the bar inside it is every pixel of it that can be on screen.
+  constexpr TRect kCoordinateRange{-32768, -32768, 65536, 65536};
+  bounds_ = ClipToRange(look.bounds, kCoordinateRange);
+  topmost_ = look.topmost;
+  visible_ = look.visible;
+  if (changes & kChangeColor) ApplyColor(look.color);
+  if (changes & kChangeAlpha) {
+    alphaEnabled_ = look.alphaBlend;
+    alphaValue_ = look.alphaBlendValue;
+    ApplyAlpha();
+  }
+  // A bar with no area shows nothing.
+  const bool wantShown = visible_ && !bounds_.Empty();
   const bool move = wantShown && !(bounds_ == shownBounds_);
-  if (!move && wantShown == shown_) return;
-  UINT flags = SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER;
+  const bool restack = (changes & kChangeTopmost) != 0;
+  if (!move && !restack && wantShown == shown_) return false;
+  UINT flags = SWP_NOACTIVATE | SWP_NOOWNERZORDER;
   if (!move) flags |= SWP_NOMOVE | SWP_NOSIZE;
+  if (!restack) flags |= SWP_NOZORDER;
   if (wantShown && !shown_) flags |= SWP_SHOWWINDOW;
   if (!wantShown && shown_) flags |= SWP_HIDEWINDOW;
-  SetWindowPos(hwnd_, nullptr, bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height, flags);
+  placement = {hwnd_, topmost_ ? HWND_TOPMOST : HWND_NOTOPMOST, bounds_, flags};
   if (move) shownBounds_ = bounds_;
   shown_ = wantShown;
+  return true;
+}
+
+void Win32Window::SetBounds(const TRect& outer) {
+  if (IsBar())
+    return ChangeLook(kChangeBounds, [&](WindowLook& look) { look.bounds = base::Widen(outer); });
+  bounds_ = outer;
+  if (hwnd_) ApplyDialogBounds();
 }
 
 void Win32Window::ApplyDialogBounds() {
@@ -149,6 +162,11 @@ void Win32Window::ApplyDialogBounds() {
 }
 
 void Win32Window::SetColor(TColor color) {
+  if (IsBar()) return ChangeLook(kChangeColor, [&](WindowLook& look) { look.color = color; });
+  ApplyColor(color);
+}
+
+void Win32Window::ApplyColor(TColor color) {
   color_ = color;
   HBRUSH old = brush_;
   brush_ = CreateSolidBrush(ToColorRef(color_));
@@ -157,6 +175,12 @@ void Win32Window::SetColor(TColor color) {
 }
 
 void Win32Window::SetAlpha(bool enabled, std::uint8_t value) {
+  if (IsBar()) {
+    return ChangeLook(kChangeAlpha, [&](WindowLook& look) {
+      look.alphaBlend = enabled;
+      look.alphaBlendValue = value;
+    });
+  }
   alphaEnabled_ = enabled;
   alphaValue_ = value;
   ApplyAlpha();
@@ -176,6 +200,7 @@ void Win32Window::ApplyAlpha() {
 }
 
 void Win32Window::SetTopmost(bool topmost) {
+  if (IsBar()) return ChangeLook(kChangeTopmost, [&](WindowLook& look) { look.topmost = topmost; });
   topmost_ = topmost;
   if (!hwnd_) return;
   SetWindowPos(hwnd_, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
@@ -183,12 +208,9 @@ void Win32Window::SetTopmost(bool topmost) {
 }
 
 void Win32Window::SetVisible(bool visible) {
+  if (IsBar()) return ChangeLook(kChangeVisible, [&](WindowLook& look) { look.visible = visible; });
   visible_ = visible;
   if (!hwnd_) return;
-  if (IsBar()) {
-    ApplyBounds();
-    return;
-  }
   if (visible) {
     ShowWindow(hwnd_, SW_SHOW);
     if (!GetFocus() || !IsChild(hwnd_, GetFocus())) FocusFirstTabStop();
@@ -230,14 +252,6 @@ FrameInsets Win32Window::Frame() const {
 }
 
 int Win32Window::Dpi() const { return WindowDpi(hwnd_); }
-
-void Win32Window::TrackPointer(POINT pointer) {
-  if (!IsBar() || !hwnd_) return;
-  const bool inside = shown_ && shownBounds_.Contains({pointer.x, pointer.y});
-  // Posted, not called: the pointer is read inside a tick, and entering runs a tick.
-  if (inside && !pointerInside_) PostMessageW(hwnd_, kMsgPointerEnter, 0, 0);
-  pointerInside_ = inside;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Controls
@@ -325,19 +339,11 @@ void Win32Window::ReportBounds() {
   events_->OnBoundsChanged(now);
 }
 
-LRESULT CALLBACK Win32Window::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
-  return self->Handle(msg, wParam, lParam);
-}
-
-LRESULT Win32Window::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT Win32Window::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_NCCREATE:
+      hwnd_ = hwnd;
+      break;
     case WM_ERASEBKGND: {
       RECT r{};
       GetClientRect(hwnd_, &r);
@@ -356,18 +362,9 @@ LRESULT Win32Window::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_HOTKEY:
       events_->OnHotKey(static_cast<int>(wParam));
       return 0;
-    case kMsgPointerEnter:
-      events_->OnPointerEnter();
-      return 0;
-    case WM_DISPLAYCHANGE:
-      context_.DisplayChanged();
-      break;
-    case WM_NCDESTROY: {
-      const HWND hwnd = hwnd_;
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    case WM_NCDESTROY:
       hwnd_ = nullptr;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
     default:
       break;
   }
@@ -411,12 +408,6 @@ LRESULT Win32Window::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SIZE:
       LayoutControls();
-      break;
-    case WM_ENTERSIZEMOVE:
-      context_.EnterModal();
-      break;
-    case WM_EXITSIZEMOVE:
-      context_.LeaveModal();
       break;
     case WM_WINDOWPOSCHANGED:
       DefWindowProcW(hwnd_, msg, wParam, lParam);

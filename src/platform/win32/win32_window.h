@@ -16,6 +16,17 @@ namespace platform::win32 {
 
 class Win32Control;
 
+// One bar's entry in a DeferWindowPos batch.
+struct BarPlacement {
+  HWND hwnd = nullptr;
+  HWND insertAfter = nullptr;
+  TRect bounds;
+  UINT flags = 0;
+};
+
+// Puts the final look of several bars on screen, their windows moved in one batch.
+void UpdateBars(const std::vector<WindowUpdate>& updates);
+
 class Win32Window final : public WindowPeer {
  public:
   static constexpr const wchar_t* kClassName = L"KreuzlichtWindow";
@@ -29,7 +40,6 @@ class Win32Window final : public WindowPeer {
   bool IsBar() const { return kind_ == WindowKind::Bar; }
   bool IsDialog() const { return kind_ == WindowKind::Dialog; }
   bool Visible() const { return visible_; }
-  Context& Shared() const { return context_; }
 
   // WindowPeer
   void SetBounds(const TRect& outer) override;
@@ -46,10 +56,10 @@ class Win32Window final : public WindowPeer {
   std::unique_ptr<ControlPeer> CreateControl(const ControlInfo& info,
                                              ControlEvents* events) override;
 
-  // Puts a deferred move on screen (bars only defer).
-  void ApplyBounds();
-  // Fires OnPointerEnter once each time the pointer comes into the bar.
-  void TrackPointer(POINT pointer);
+  // Bars: takes the look an update brings. Colour and opacity reach the window at once; a
+  // change of place, size, visibility or z-order comes back as the bar's entry in the batch
+  // (false: the window stays where it is).
+  bool TakeLook(const WindowLook& look, unsigned changes, BarPlacement& placement);
 
   // Controls and their fonts.
   HFONT Font(const base::TFontSpec& info);
@@ -57,12 +67,21 @@ class Win32Window final : public WindowPeer {
   void RemoveControl(Win32Control* control);
 
  private:
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  template <class T>
+  friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
+  LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   DWORD Style() const;
   DWORD ExStyle() const;
+  WindowLook Look() const;
+  // A bar's property set on its own takes the way of the class library's batches.
+  template <class Edit>
+  void ChangeLook(unsigned change, Edit edit) {
+    WindowLook look = Look();
+    edit(look);
+    UpdateBars({WindowUpdate{this, look, change}});
+  }
   void ApplyAlpha();
-  void ApplyColor();
+  void ApplyColor(TColor color);
   void ApplyDialogBounds();
   void ReportBounds();
   void LayoutControls();
@@ -88,8 +107,6 @@ class Win32Window final : public WindowPeer {
   // Bars: what is on screen now.
   TRect shownBounds_{};
   bool shown_ = false;
-  bool movePending_ = false;
-  bool pointerInside_ = false;
 
   // Dialogs.
   bool settingBounds_ = false;

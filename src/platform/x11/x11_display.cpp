@@ -27,7 +27,8 @@ X11Display::X11Display(std::unique_ptr<XcbContext> ctx) : ctx_(std::move(ctx)) {
 
 bool X11Display::ReportInput(const xcb_generic_event_t* event) {
   // Every other event the program reads may change what a tick shows.
-  if (loop_ && !pointer_->IsMotion(event) && !metrics_->IsChange(event)) loop_->OnInput();
+  if (loop_ && !pointer_->IsMotion(event) && !metrics_->IsChange(event) && !bars_->IsEcho(event))
+    loop_->OnInput();
   return false;
 }
 

@@ -1,8 +1,9 @@
 // Takes the user's write access to a key of HKEY_CURRENT_USER, for the end-to-end tests:
 //   key_acl read-only PATH   leaves a protected access list that lets everyone read, no more;
 //                            prints "read-only" or the error
-#include <sddl.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <sddl.h>
 
 #include <cstdio>
 #include <cwchar>

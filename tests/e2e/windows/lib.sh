@@ -30,6 +30,7 @@ log() { echo "[$(date +%T)] $*"; }
 
 fail() {
   echo "FAIL: $*" >&2
+  echo "--- pointer: $(xdotool getmouselocation 2>/dev/null)" >&2
   echo "--- program windows (mapped):" >&2
   python3 "$HERE/xbars.py" >&2 || true
   echo "--- all its X windows:" >&2
@@ -37,6 +38,9 @@ fail() {
   [[ -f "$E2E_TMP/program.log" ]] && { echo "--- program output:" >&2; cat "$E2E_TMP/program.log" >&2; }
   exit 1
 }
+
+# not COMMAND...: succeeds when COMMAND fails (for wait_until).
+not() { ! "$@"; }
 
 # wait_until SECONDS COMMAND...: polls COMMAND until it succeeds; false on timeout.
 wait_until() {
@@ -71,7 +75,9 @@ e2e_start() {
     xrandr --listmonitors >"$E2E_TMP/monitors.txt"
     SCREEN_W=3200 SCREEN_H=1080   # virtual desktop width, primary monitor height
   fi
-  openbox >"$E2E_TMP/openbox.log" 2>&1 &
+  # Openbox's own binding of Alt+Space (its window menu) would keep the key from the program.
+  sed '/<keybind key="A-space">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$E2E_TMP/openbox-rc.xml"
+  openbox --config-file "$E2E_TMP/openbox-rc.xml" >"$E2E_TMP/openbox.log" 2>&1 &
   WM_PID=$!
   wait_until 20 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
   wineboot -i >"$E2E_TMP/wineboot.log" 2>&1 || fail "wineboot failed"
@@ -95,10 +101,36 @@ seed() {
   wine reg add "$SETTINGS_KEY" /v "$1" /t "$2" /d "$3" /f >/dev/null 2>&1 || fail "cannot seed $1"
 }
 
-start_program() {
+# launch_program: starts the program; start_program also waits for its settings window.
+launch_program() {
   (cd "$E2E_TMP" && exec wine "$KZL_EXE" >"$E2E_TMP/program.log" 2>&1) &
   KZL_PID=$!
+}
+
+start_program() {
+  launch_program
   wait_until 30 settings_window || fail "the settings window did not appear"
+}
+
+# hold_hotkey MODIFIERS VK: another program holds that system-wide hotkey from now on.
+hold_hotkey() {
+  : "${KZL_PROBE:?KZL_PROBE must name the probe program}"
+  wine "$KZL_PROBE" hold-hotkey "$1" "$2" 300 >"$E2E_TMP/holder.log" 2>&1 &
+  wait_until 20 grep -q held "$E2E_TMP/holder.log" ||
+    fail "the probe could not hold hotkey $1 $2: $(cat "$E2E_TMP/holder.log")"
+}
+
+# box_text: writes the texts of the open message box titled "Kreuzlicht" to $E2E_TMP/box.txt;
+# false when there is no such box.
+box_text() {
+  wine "$KZL_PROBE" message-text Kreuzlicht >"$E2E_TMP/box.txt" 2>/dev/null && grep -q . "$E2E_TMP/box.txt"
+}
+
+# expect_box TEXT: waits for the message box titled Kreuzlicht and checks that it says TEXT.
+expect_box() {
+  wait_until 30 box_text || fail "no message box titled Kreuzlicht"
+  grep -qF "$1" "$E2E_TMP/box.txt" || fail "the box does not say \"$1\": $(cat "$E2E_TMP/box.txt")"
+  log "message box: $(tr '\n' ' ' <"$E2E_TMP/box.txt")"
 }
 
 program_running() { kill -0 "$KZL_PID" 2>/dev/null; }
@@ -155,15 +187,28 @@ bars_are() { [[ "$(bars)" == "$(expected_bars "$@")" ]]; }
 companions() { python3 "$HERE/xbars.py" | awk 'NF == 5 { print $2, $3, $4, $5 }' | sort; }
 companions_are() { [[ "$(companions)" == "$(expected_bars "$@" | awk '$2 != 0')" ]]; }
 
-# expect_cross X Y GAP WIDTH: moves the pointer and waits for the cross to settle there.
-expect_cross() {
+# bars_among X Y GAP WIDTH: the cross for a pointer at (X, Y) is on screen, other windows of the
+# program beside it (an open menu).
+bars_among() { [[ -z "$(comm -23 <(expected_bars "$@") <(bars))" ]]; }
+
+# await_cross CHECK X Y GAP WIDTH: moves the pointer and waits until CHECK X Y GAP WIDTH holds.
+await_cross() {
+  local check=$1
+  shift
   xdotool mousemove "$1" "$2"
-  wait_until 15 bars_are "$@" ||
-    fail "bars for pointer $1,$2 gap $3 width $4: expected
-$(expected_bars "$@")
-got
-$(bars)"
+  wait_until 15 "$check" "$@" ||
+    fail "$check: bars for pointer $1,$2 gap $3 width $4: expected
+$(expected_bars "$@")"
 }
+
+# expect_cross X Y GAP WIDTH: moves the pointer and waits for the cross to settle there.
+expect_cross() { await_cross bars_are "$@"; }
+# The same for the companions only, and for the cross beside a menu.
+expect_companions() { await_cross companions_are "$@"; }
+expect_cross_among() { await_cross bars_among "$@"; }
+
+# menu_open: a menu of the program (the system menu, a context menu) is on screen.
+menu_open() { wine "$KZL_PROBE" windows '#32768' >/dev/null 2>&1; }
 
 # pixel X Y: the screen's colour there as #RRGGBB.
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1; }

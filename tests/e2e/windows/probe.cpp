@@ -4,6 +4,8 @@
 //   probe message-text TITLE                 prints the texts of the message box with that title
 //   probe resources EXE                      prints the exe's version record, icon sizes, manifest
 //   probe metrics                            prints primary width and height, desktop width
+//   probe windows CLASS                      prints "x y width height" of each visible top-level
+//                                            window of that class; fails when there is none
 #include <windows.h>
 
 #include <cstdio>
@@ -41,6 +43,30 @@ struct Search {
   std::wstring title;
   HWND found = nullptr;
 };
+
+struct ClassSearch {
+  std::wstring cls;
+  int found = 0;
+};
+
+BOOL CALLBACK PrintVisible(HWND hwnd, LPARAM lParam) {
+  auto* search = reinterpret_cast<ClassSearch*>(lParam);
+  wchar_t cls[64] = {};
+  GetClassNameW(hwnd, cls, 64);
+  RECT r{};
+  if (IsWindowVisible(hwnd) && search->cls == cls && GetWindowRect(hwnd, &r)) {
+    ++search->found;
+    Print(std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
+          std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top));
+  }
+  return TRUE;
+}
+
+int Windows(const std::wstring& cls) {
+  ClassSearch search{cls};
+  EnumWindows(&PrintVisible, reinterpret_cast<LPARAM>(&search));
+  return search.found > 0 ? 0 : 1;
+}
 
 BOOL CALLBACK FindBox(HWND hwnd, LPARAM lParam) {
   auto* search = reinterpret_cast<Search*>(lParam);
@@ -146,6 +172,7 @@ int wmain(int argc, wchar_t** argv) {
                       static_cast<int>(std::wcstol(argv[4], nullptr, 10)));
   if (command == L"message-text" && argc == 3) return MessageText(argv[2]);
   if (command == L"resources" && argc == 3) return Resources(argv[2]);
+  if (command == L"windows" && argc == 3) return Windows(argv[2]);
   if (command == L"metrics") {
     // NOTE: under Wine the desktop process, started on first need, updates the monitor list.
     GetDesktopWindow();
@@ -154,6 +181,7 @@ int wmain(int argc, wchar_t** argv) {
           std::to_wstring(GetSystemMetrics(SM_CXVIRTUALSCREEN)));
     return 0;
   }
-  Print(L"usage: probe hold-hotkey MODIFIERS VK SECONDS | message-text TITLE | resources EXE | metrics");
+  Print(L"usage: probe hold-hotkey MODIFIERS VK SECONDS | message-text TITLE | resources EXE | "
+        L"metrics | windows CLASS");
   return 2;
 }

@@ -2,7 +2,6 @@
 # A settings key the user may read but not write: the stored values load, and applying them
 # reports the refused write in a message box instead of saving nothing without a word.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/message_box.sh"
 KEY_ACL=$(dirname "$KZL_PROBE")/key_acl.exe
 e2e_start
 # NOTE: Wine keeps a key's access list only in the running wineserver (user.reg has none), so
@@ -18,7 +17,7 @@ if wine reg add "$SETTINGS_KEY" /v Abstand /t REG_SZ /d 31 /f >/dev/null 2>&1; t
 fi
 log "key is read-only"
 
-start_program_behind_box
+launch_program
 expect_box "Fehler beim Setzen der Daten für 'Abstand'"
 
 # The bars use the stored gap and width (the defaults would be 100 and 80).

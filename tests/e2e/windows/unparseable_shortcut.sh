@@ -2,10 +2,9 @@
 # A stored shortcut that does not parse gives the German notice, and no hotkey is registered
 # for it (Wine would accept a registration of key 0 and hide the mistake).
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/message_box.sh"
 e2e_start
 seed ShortCut REG_SZ "Ctrl+Q"
-start_program_behind_box
+launch_program
 expect_box "Die Tastenkombination „Ctrl+Q“ konnte nicht"
 
 # Key 0 without modifiers is still free for another program.

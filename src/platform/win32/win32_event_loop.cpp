@@ -1,0 +1,60 @@
+// The event loop. One wait covers the message queue and every pending millisecond shot; after
+// it, a signalled timer fires and the queue is emptied. Every message that is not the loop
+// window's own work counts as input for the class library.
+#include "platform/win32/win32_event_loop.h"
+
+#include "platform/win32/win32_timer.h"
+
+namespace platform::win32 {
+namespace {
+
+void DispatchPending(Context& context) {
+  MSG msg;
+  while (!context.quitting && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      context.quitting = true;
+      return;
+    }
+    // The timers' messages and raw input: no input of their own (raw input reports motion).
+    if (msg.hwnd && msg.hwnd == context.loopWindow) {
+      DispatchMessageW(&msg);
+      continue;
+    }
+    if (context.loopEvents) context.loopEvents->OnInput();
+    // Tab, Shift+Tab and the arrow keys move between the settings window's controls.
+    const HWND dialog = context.ActiveDialog();
+    if (dialog && IsDialogMessageW(dialog, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+}  // namespace
+
+void RunEventLoop(Context& context) {
+  while (!context.quitting) {
+    HANDLE handles[MAXIMUM_WAIT_OBJECTS - 1];
+    Win32Timer* owners[MAXIMUM_WAIT_OBJECTS - 1];
+    DWORD count = 0;
+    for (Win32Timer* timer : context.timers) {
+      const HANDLE handle = timer->WaitHandle();
+      if (handle && count < MAXIMUM_WAIT_OBJECTS - 1) {
+        handles[count] = handle;
+        owners[count++] = timer;
+      }
+    }
+    const DWORD woken =
+        MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woken < WAIT_OBJECT_0 + count) {
+      owners[woken - WAIT_OBJECT_0]->Signalled();
+    } else if (woken == WAIT_FAILED) {
+      // Rather than stop or spin: these timers' shots go to SetTimer, and the wait becomes a
+      // plain wait for messages.
+      for (DWORD i = 0; i < count; ++i) owners[i]->WaitFailed();
+      if (count == 0) WaitMessage();
+    }
+    DispatchPending(context);
+  }
+}
+
+}  // namespace platform::win32

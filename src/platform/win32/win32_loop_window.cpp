@@ -1,0 +1,90 @@
+// The loop window and the modal message filter.
+//
+// Raw input with RIDEV_INPUTSINK reports device motion wherever the pointer is, and WM_INPUT,
+// WM_TIMER and posted messages are dispatched by the modal loops of the system as well (message
+// box, colour dialog, menus, moving or sizing a window), so the timers' shots fire there too.
+// A few loops take only mouse messages from the queue (holding a caption button down): those
+// pass each message through CallMsgFilter, where the filter reports motion and fires due shots.
+#include "platform/win32/win32_loop_window.h"
+
+#include "platform/win32/win32_timer.h"
+#include "platform/win32/win32_window_proc.h"
+
+namespace platform::win32 {
+namespace {
+
+constexpr const wchar_t* kLoopClass = L"KreuzlichtLoop";
+constexpr USHORT kGenericDesktop = 0x01;  // HID usage page
+constexpr USHORT kMouse = 0x02;           // HID usage on that page
+
+// A hook procedure gets no data of its own: the context of the one loop window of this thread.
+thread_local Context* filterContext = nullptr;
+
+}  // namespace
+
+LoopWindow::LoopWindow(Context& context) : context_(context) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &ObjectWindowProc<LoopWindow>;
+  wc.hInstance = context_.instance;
+  wc.lpszClassName = kLoopClass;
+  RegisterClassExW(&wc);
+  // NOTE: top-level, never shown: a message-only window gets no WM_DISPLAYCHANGE broadcast.
+  hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kLoopClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                          context_.instance, this);
+  if (!hwnd_) return;
+  context_.loopWindow = hwnd_;
+  const RAWINPUTDEVICE mouse{kGenericDesktop, kMouse, RIDEV_INPUTSINK, hwnd_};
+  rawInput_ = RegisterRawInputDevices(&mouse, 1, sizeof mouse) != FALSE;
+  filterContext = &context_;
+  filter_ =
+      SetWindowsHookExW(WH_MSGFILTER, &LoopWindow::ModalFilter, nullptr, GetCurrentThreadId());
+}
+
+LoopWindow::~LoopWindow() {
+  if (filter_) UnhookWindowsHookEx(filter_);
+  filterContext = nullptr;
+  if (rawInput_) {
+    const RAWINPUTDEVICE mouse{kGenericDesktop, kMouse, RIDEV_REMOVE, nullptr};
+    RegisterRawInputDevices(&mouse, 1, sizeof mouse);
+  }
+  if (hwnd_) DestroyWindow(hwnd_);
+  context_.loopWindow = nullptr;
+}
+
+LRESULT LoopWindow::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INPUT:
+      if (context_.loopEvents) context_.loopEvents->OnPointerMotion();
+      context_.RunDueShots();
+      break;  // NOTE: DefWindowProc frees the raw input's data
+    case WM_TIMER:
+      if (wParam == kModalTimerId) {
+        context_.RunDueShots();
+      } else if (Win32Timer* timer = context_.FindTimer(wParam)) {
+        timer->SystemTimerFired();
+      }
+      return 0;
+    case kMsgWake:
+      if (Win32Timer* timer = context_.FindTimer(wParam)) timer->WakeArrived();
+      return 0;
+    case WM_DISPLAYCHANGE:
+      context_.DisplayChanged();
+      if (context_.loopEvents) context_.loopEvents->OnDisplayChanged();
+      break;
+    default: break;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK LoopWindow::ModalFilter(int code, WPARAM wParam, LPARAM lParam) {
+  if (code >= 0 && filterContext) {
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    const bool motion = msg->message == WM_MOUSEMOVE || msg->message == WM_NCMOUSEMOVE;
+    if (motion && filterContext->loopEvents) filterContext->loopEvents->OnPointerMotion();
+    filterContext->RunDueShots();
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace platform::win32

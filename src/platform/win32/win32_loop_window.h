@@ -1,0 +1,32 @@
+// The loop window: a hidden top-level window of ours that receives raw pointer input, the
+// timers' messages and display changes, together with a message filter for the modal loops of
+// the system. Whatever loop dispatches messages, ours or the system's, these reach us.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/win32/win32_context.h"
+
+namespace platform::win32 {
+
+class LoopWindow {
+ public:
+  // Creates the window (context.loopWindow) and registers for raw mouse input.
+  explicit LoopWindow(Context& context);
+  ~LoopWindow();
+  LoopWindow(const LoopWindow&) = delete;
+  LoopWindow& operator=(const LoopWindow&) = delete;
+
+ private:
+  template <class T>
+  friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK ModalFilter(int code, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+  Context& context_;
+  HWND hwnd_ = nullptr;
+  bool rawInput_ = false;
+  HHOOK filter_ = nullptr;
+};
+
+}  // namespace platform::win32

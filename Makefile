@@ -41,8 +41,8 @@ windows:
 test: checks unit asan linux windows
 	ctest --preset null -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
-	ctest --preset linux --repeat until-pass:2
-	ctest --preset windows --repeat until-pass:2
+	ctest --preset linux -j 4 --repeat until-pass:2
+	ctest --preset windows -j 4 --repeat until-pass:2
 
 # Runs the Linux program on $$DISPLAY; with no display, under a private Xvfb with a
 # compositor, saving a screenshot.

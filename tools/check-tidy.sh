@@ -8,8 +8,10 @@ status=0
 for build in "$@"; do
   [[ -f $build/compile_commands.json ]] || { echo "no compile_commands.json in $build" >&2; exit 1; }
   # Only the project's own files, not generated moc or autogen sources.
-  # GCC's own warning options in the compile commands are unknown to clang.
+  # GCC's own warning options in the compile commands are unknown to clang; xcb_xkb.h renames
+  # a keyword on purpose while it reads a C header.
   if ! run-clang-tidy -p "$build" -j "$(nproc)" -quiet -extra-arg=-Wno-unknown-warning-option \
+      -extra-arg=-Wno-keyword-macro \
       "$PWD/(src|tests|bench)/" \
       >"$build/clang-tidy.log" 2>&1; then
     grep -E '(warning|error):' "$build/clang-tidy.log" | sed 's/\x1b\[[0-9;]*m//g' | sort -u >&2

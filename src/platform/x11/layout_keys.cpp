@@ -40,7 +40,7 @@ std::string Utf8Of(xkb_keysym_t keysym) {
   const int n = xkb_keysym_to_utf8(keysym, buffer, sizeof buffer);
   // n counts the terminating NUL; 1 or less: the keysym types nothing.
   if (n <= 1) return {};
-  const std::string text(buffer, static_cast<std::size_t>(n - 1));
+  std::string text(buffer, static_cast<std::size_t>(n - 1));
   // Control characters (Tab, Return on an OEM key) do not name a key.
   if (text.size() == 1 && (static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7F))
     return {};

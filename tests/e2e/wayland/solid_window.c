@@ -1,7 +1,7 @@
 /* A native Wayland window of one colour for the end-to-end tests: an xdg toplevel filled with
  * the colour given as RRGGBB, at whatever size the compositor configures (a tiling compositor
  * gives it the whole output). Runs until killed. */
-#define _GNU_SOURCE
+#define _GNU_SOURCE  // NOLINT(bugprone-reserved-identifier): asks libc for POSIX and GNU calls
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>

@@ -68,55 +68,17 @@ const zwlr_layer_surface_v1_listener kLayerListener = {OnConfigure, OnClosed};
 
 LayerBar::LayerBar(WaylandConnection& connection, std::vector<LayerBar*>& bars,
                    const platform::WindowState& state, platform::WindowEvents* events, int dpi)
-    : WindowBase(events),
+    : BarBase(state, events, dpi),
       connection_(connection),
-      bars_(bars),
-      dpi_(dpi),
-      look_{base::Widen(state.bounds), state.color,   state.alphaBlend,
-            state.alphaBlendValue,     state.topmost, false} {
+      bars_(bars) {
   bars_.push_back(this);
-  if (state.visible) {
-    platform::WindowLook look = look_;
-    look.visible = true;
-    Apply(look, platform::kChangeVisible);
-  }
+  ShowIfCreatedVisible(state);
 }
 
 LayerBar::~LayerBar() {
   std::erase(bars_, this);
   DropPieces();
   if (buffer_) wl_buffer_destroy(buffer_);
-}
-
-void LayerBar::SetBounds(const platform::TRect& outer) {
-  platform::WindowLook look = look_;
-  look.bounds = base::Widen(outer);
-  Apply(look, platform::kChangeBounds);
-}
-
-void LayerBar::SetColor(platform::TColor color) {
-  platform::WindowLook look = look_;
-  look.color = color;
-  Apply(look, platform::kChangeColor);
-}
-
-void LayerBar::SetAlpha(bool enabled, std::uint8_t value) {
-  platform::WindowLook look = look_;
-  look.alphaBlend = enabled;
-  look.alphaBlendValue = value;
-  Apply(look, platform::kChangeAlpha);
-}
-
-void LayerBar::SetTopmost(bool topmost) {
-  // NOTE: every bar lives on the overlay layer; a bar that is not topmost would need the top
-  // layer (set_layer, version 2), which the program never asks for.
-  look_.topmost = topmost;
-}
-
-void LayerBar::SetVisible(bool visible) {
-  platform::WindowLook look = look_;
-  look.visible = visible;
-  Apply(look, platform::kChangeVisible);
 }
 
 void LayerBar::DropPieces() { pieces_.clear(); }

@@ -24,13 +24,10 @@ constexpr base::TRect kCoordinateRange{0, 0, 32767, 32767};
 
 BarWindow::BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowState& state,
                      platform::WindowEvents* events, int dpi)
-    : WindowBase(events),
+    : BarBase(state, events, dpi),
       ctx_(ctx),
       stack_(stack),
-      window_(xcb_generate_id(ctx.Connection())),
-      dpi_(dpi),
-      look_{base::Widen(state.bounds), state.color,   state.alphaBlend,
-            state.alphaBlendValue,     state.topmost, false} {
+      window_(xcb_generate_id(ctx.Connection())) {
   xcb_connection_t* c = ctx.Connection();
   const std::uint32_t values[] = {ctx.Pixel(state.color), 0, 1};
   xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, ctx.Root(), 0, 0, 1, 1, 0,
@@ -54,46 +51,12 @@ BarWindow::BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowSta
   SetCaption(state.caption);
   if (state.alphaBlend) SendOpacity();
   stack_.Add(this);
-  if (state.visible)
-    Apply({look_.bounds, look_.color, look_.alphaBlend, look_.alphaBlendValue, look_.topmost, true},
-          platform::kChangeVisible);
+  ShowIfCreatedVisible(state);
 }
 
 BarWindow::~BarWindow() {
   stack_.Remove(this);
   xcb_destroy_window(ctx_.Connection(), window_);
-}
-
-// Single changes go the way of a batch of one.
-void BarWindow::SetBounds(const platform::TRect& outer) {
-  platform::WindowLook look = look_;
-  look.bounds = base::Widen(outer);
-  Apply(look, platform::kChangeBounds);
-}
-
-void BarWindow::SetColor(platform::TColor color) {
-  platform::WindowLook look = look_;
-  look.color = color;
-  Apply(look, platform::kChangeColor);
-}
-
-void BarWindow::SetAlpha(bool enabled, std::uint8_t value) {
-  platform::WindowLook look = look_;
-  look.alphaBlend = enabled;
-  look.alphaBlendValue = value;
-  Apply(look, platform::kChangeAlpha);
-}
-
-void BarWindow::SetTopmost(bool topmost) {
-  platform::WindowLook look = look_;
-  look.topmost = topmost;
-  Apply(look, platform::kChangeTopmost);
-}
-
-void BarWindow::SetVisible(bool visible) {
-  platform::WindowLook look = look_;
-  look.visible = visible;
-  Apply(look, platform::kChangeVisible);
 }
 
 void BarWindow::SendOpacity() {

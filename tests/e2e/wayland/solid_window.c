@@ -1,6 +1,8 @@
 /* A native Wayland window of one colour for the end-to-end tests: an xdg toplevel filled with
  * the colour given as RRGGBB, at whatever size the compositor configures (a tiling compositor
- * gives it the whole output). Runs until killed. */
+ * gives it the whole output). On stdout it prints "pointer" once the compositor has made the
+ * window's wl_pointer (when the seat gains one), then a line "press BUTTON X Y" (surface
+ * coordinates) for each button press on the window. Runs until killed. */
 #define _GNU_SOURCE  // NOLINT(bugprone-reserved-identifier): asks libc for POSIX and GNU calls
 #include <stdio.h>
 #include <stdlib.h>
@@ -11,10 +13,14 @@
 
 #include "xdg-shell-client.h"
 
+static struct wl_display* display;
 static struct wl_compositor* compositor;
 static struct wl_shm* shm;
 static struct xdg_wm_base* wm_base;
 static struct wl_surface* surface;
+static struct wl_seat* seat;
+static struct wl_pointer* pointer;
+static wl_fixed_t pointer_x, pointer_y;
 static uint32_t color;
 static int width = 640, height = 480;
 
@@ -27,6 +33,8 @@ static void global(void* data, struct wl_registry* registry, uint32_t name, cons
     shm = wl_registry_bind(registry, name, &wl_shm_interface, 1);
   else if (strcmp(interface, xdg_wm_base_interface.name) == 0)
     wm_base = wl_registry_bind(registry, name, &xdg_wm_base_interface, 1);
+  else if (strcmp(interface, wl_seat_interface.name) == 0 && !seat)
+    seat = wl_registry_bind(registry, name, &wl_seat_interface, 1);
 }
 
 static void global_remove(void* data, struct wl_registry* registry, uint32_t name) {
@@ -41,6 +49,68 @@ static void ping(void* data, struct xdg_wm_base* base, uint32_t serial) {
 }
 
 static const struct xdg_wm_base_listener wm_base_listener = {ping};
+
+static void pointer_enter(void* data, struct wl_pointer* p, uint32_t serial, struct wl_surface* s,
+                          wl_fixed_t x, wl_fixed_t y) {
+  (void)data, (void)p, (void)serial, (void)s;
+  pointer_x = x, pointer_y = y;
+}
+
+static void pointer_leave(void* data, struct wl_pointer* p, uint32_t serial, struct wl_surface* s) {
+  (void)data, (void)p, (void)serial, (void)s;
+}
+
+static void pointer_motion(void* data, struct wl_pointer* p, uint32_t time, wl_fixed_t x,
+                           wl_fixed_t y) {
+  (void)data, (void)p, (void)time;
+  pointer_x = x, pointer_y = y;
+}
+
+static void pointer_button(void* data, struct wl_pointer* p, uint32_t serial, uint32_t time,
+                           uint32_t button, uint32_t state) {
+  (void)data, (void)p, (void)serial, (void)time;
+  if (state != WL_POINTER_BUTTON_STATE_PRESSED) return;
+  printf("press %u %d %d\n", button, wl_fixed_to_int(pointer_x), wl_fixed_to_int(pointer_y));
+  fflush(stdout);
+}
+
+static void pointer_axis(void* data, struct wl_pointer* p, uint32_t time, uint32_t axis,
+                         wl_fixed_t value) {
+  (void)data, (void)p, (void)time, (void)axis, (void)value;
+}
+
+// Version 1 of wl_seat: the compositor sends only the events up to axis.
+static void pointer_made(void* data, struct wl_callback* callback, uint32_t time) {
+  (void)data, (void)time;
+  wl_callback_destroy(callback);
+  printf("pointer\n");
+  fflush(stdout);
+}
+
+static const struct wl_callback_listener pointer_made_listener = {pointer_made};
+
+static const struct wl_pointer_listener pointer_listener = {
+    .enter = pointer_enter,
+    .leave = pointer_leave,
+    .motion = pointer_motion,
+    .button = pointer_button,
+    .axis = pointer_axis,
+};
+
+// NOTE: a seat with no pointer device yet (headless sway) gains the capability when one is added.
+static void seat_capabilities(void* data, struct wl_seat* s, uint32_t caps) {
+  (void)data;
+  if ((caps & WL_SEAT_CAPABILITY_POINTER) && !pointer) {
+    pointer = wl_seat_get_pointer(s);
+    wl_pointer_add_listener(pointer, &pointer_listener, NULL);
+    wl_callback_add_listener(wl_display_sync(display), &pointer_made_listener, NULL);
+  } else if (!(caps & WL_SEAT_CAPABILITY_POINTER) && pointer) {
+    wl_pointer_destroy(pointer);
+    pointer = NULL;
+  }
+}
+
+static const struct wl_seat_listener seat_listener = {.capabilities = seat_capabilities};
 
 static void draw(void) {
   const int stride = width * 4, size = stride * height;
@@ -88,13 +158,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   color = 0xFF000000u | (uint32_t)strtoul(argv[1], NULL, 16);
-  struct wl_display* display = wl_display_connect(NULL);
+  display = wl_display_connect(NULL);
   if (!display) return 1;
   struct wl_registry* registry = wl_display_get_registry(display);
   wl_registry_add_listener(registry, &registry_listener, NULL);
   wl_display_roundtrip(display);
   if (!compositor || !shm || !wm_base) return 1;
   xdg_wm_base_add_listener(wm_base, &wm_base_listener, NULL);
+  if (seat) wl_seat_add_listener(seat, &seat_listener, NULL);
   surface = wl_compositor_create_surface(compositor);
   struct xdg_surface* xdg = xdg_wm_base_get_xdg_surface(wm_base, surface);
   xdg_surface_add_listener(xdg, &surface_listener, NULL);

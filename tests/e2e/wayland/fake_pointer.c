@@ -1,0 +1,52 @@
+/* Moves KWin's pointer for the end-to-end tests through KWin's fake input
+ * (org_kde_kwin_fake_input, version 3 or later). Prints "ready" once connected; for each line
+ * "X Y" on stdin it moves the pointer to that point of the output layout and prints "moved"
+ * once KWin has taken the request. Ends at the end of stdin. */
+#include <stdio.h>
+#include <string.h>
+#include <wayland-client.h>
+
+#include "fake-input-client.h"
+
+static struct org_kde_kwin_fake_input* fake_input;
+
+static void global(void* data, struct wl_registry* registry, uint32_t name, const char* interface,
+                   uint32_t version) {
+  (void)data;
+  if (strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 3)
+    fake_input = wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 3);
+}
+
+static void global_remove(void* data, struct wl_registry* registry, uint32_t name) {
+  (void)data, (void)registry, (void)name;
+}
+
+static const struct wl_registry_listener registry_listener = {global, global_remove};
+
+int main(void) {
+  struct wl_display* display = wl_display_connect(NULL);
+  if (!display) return 1;
+  struct wl_registry* registry = wl_display_get_registry(display);
+  wl_registry_add_listener(registry, &registry_listener, NULL);
+  wl_display_roundtrip(display);
+  if (!fake_input) {
+    // NOTE: KWin offers fake input only to clients its desktop files allow, or to all with
+    // KWIN_WAYLAND_NO_PERMISSION_CHECKS=1.
+    fprintf(stderr, "fake_pointer: the compositor offers no org_kde_kwin_fake_input v3\n");
+    return 1;
+  }
+  org_kde_kwin_fake_input_authenticate(fake_input, "Kreuzlicht tests", "moves the pointer");
+  if (wl_display_roundtrip(display) < 0) return 1;
+  printf("ready\n");
+  fflush(stdout);
+  int x, y;
+  while (scanf("%d %d", &x, &y) == 2) {
+    org_kde_kwin_fake_input_pointer_motion_absolute(fake_input, wl_fixed_from_int(x),
+                                                    wl_fixed_from_int(y));
+    if (wl_display_roundtrip(display) < 0) return 1;
+    printf("moved\n");
+    fflush(stdout);
+  }
+  wl_display_disconnect(display);
+  return 0;
+}

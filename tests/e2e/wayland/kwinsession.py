@@ -1,0 +1,95 @@
+"""A private headless KWin (kwin_wayland --virtual) for the end-to-end tests of the KDE route:
+the same user, runtime directory and session bus as the sway sessions of waysession.py, KWin's
+pointer moved through its fake input, screenshots through its ScreenShot2 D-Bus interface."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import waysession as ws
+
+
+class KWinSession(ws.Session):
+    """kwin_wayland --virtual + session bus; use as a context manager."""
+
+    def __init__(self, width=1280, height=720):
+        self.uid, self.gid = ws.test_user()
+        self.tmp = tempfile.mkdtemp(prefix="kreuzlicht-kwin-")
+        os.chmod(self.tmp, 0o755)
+        self.runtime = os.path.join(self.tmp, "runtime")
+        self.config = os.path.join(self.tmp, "config")
+        self.home = os.path.join(self.tmp, "home")
+        for d in (self.runtime, self.config, self.home):
+            os.makedirs(d)
+            os.chown(d, self.uid, self.gid)
+        os.chmod(self.runtime, 0o700)
+        self.procs = []
+        self.program = None
+        self.log_path = os.path.join(self.tmp, "kreuzlicht.log")
+        self.env = {
+            "PATH": "/usr/local/bin:/usr/bin:/bin",
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "XDG_CONFIG_HOME": self.config,
+            "XDG_SESSION_TYPE": "wayland",
+            "LANG": "C.UTF-8",
+            # NOTE: KWin offers fake input and screenshots only to the clients its desktop
+            # files allow; these switch the checks off for the whole private session.
+            "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
+            "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1",
+        }
+        # NOTE: Debian's /usr/bin/kwin_wayland carries the file capability cap_sys_resource,
+        # which an unprivileged user in a container without it may not exec (EPERM). A copy
+        # has none; its name must still end in kwin_wayland, or KWin's own Qt platform plugin
+        # refuses to load.
+        kwin = os.path.join(self.tmp, "kwin_wayland")
+        shutil.copy(shutil.which("kwin_wayland") or "/usr/bin/kwin_wayland", kwin)
+        self.sway_log = open(os.path.join(self.tmp, "kwin.log"), "w")  # Session.close closes it
+        self.start_bus()
+        self.procs.append(self.spawn(
+            [kwin, "--virtual", "--width", str(width), "--height", str(height),
+             "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities",
+             "--socket", "wayland-kwin"], stdout=self.sway_log, stderr=subprocess.STDOUT))
+        self.env["WAYLAND_DISPLAY"] = "wayland-kwin"
+        ws.wait_for("KWin's Wayland socket",
+                    lambda: os.path.exists(os.path.join(self.runtime, "wayland-kwin")))
+        ws.wait_for("KWin on the session bus", lambda: self.has_owner("org.kde.KWin"))
+        self.outputs = ((width, height, 0, 0),)
+        self.pointer = None
+
+    def has_owner(self, name):
+        r = self.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                      "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                      f"string:{name}"])
+        return "boolean true" in r.stdout
+
+    def script_loaded(self, name):
+        r = self.run(["dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin",
+                      "/Scripting", "org.kde.kwin.Scripting.isScriptLoaded", f"string:{name}"])
+        if r.returncode != 0:
+            ws.fail(f"isScriptLoaded failed: {r.stderr}")
+        return "boolean true" in r.stdout
+
+    def move_pointer(self, x, y):
+        """Moves KWin's own pointer (not a report to the program)."""
+        if self.pointer is None:
+            self.pointer = self.spawn([os.environ["KREUZLICHT_FAKE_POINTER"]],
+                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, text=True)
+            self.procs.append(self.pointer)
+            if self.pointer.stdout.readline().strip() != "ready":
+                ws.fail(f"fake_pointer did not start: {self.pointer.communicate()}")
+        self.pointer.stdin.write(f"{x} {y}\n")
+        self.pointer.stdin.flush()
+        if self.pointer.stdout.readline().strip() != "moved":
+            ws.fail(f"fake_pointer did not move the pointer: {self.pointer.communicate()}")
+
+    def screenshot(self):
+        path = os.path.join(self.home, "shot.ppm")
+        r = self.run([sys.executable, os.path.join(os.path.dirname(__file__), "kwinshot.py"),
+                      path, "0", "0", *(str(n) for n in self.outputs[0][:2])])
+        if r.returncode != 0:
+            ws.fail(f"KWin's screenshot failed: {r.stderr}")
+        with open(path, "rb") as f:
+            return ws.Screenshot(f.read())

@@ -1,0 +1,33 @@
+"""On a headless KWin the program loads its KWin script, and the script's reports move the bars
+after KWin's own pointer: the cross stands where the pointer went, and moves with it. A program
+killed by SIGTERM leaves its script loaded in KWin; the next start replaces it and is fed."""
+import kwinsession
+import waysession as ws
+
+BLACK = (0, 0, 0)  # KWin's empty desktop
+BAR = ws.blend((0, 255, 0), BLACK, 127)
+
+
+def cross_at(s, x, y):
+    """The middle of each of the four bars is bar, the cross's centre is not."""
+    shot = s.screenshot()
+    on_bars = [(x, y - 200), (x, y + 200), (x - 300, y), (x + 300, y)]
+    return all(ws.close(shot.pixel(*p), BAR) for p in on_bars) and \
+        ws.close(shot.pixel(x, y), BLACK)
+
+
+with kwinsession.KWinSession() as s:
+    s.start()
+    ws.wait_for("the KWin script", lambda: s.script_loaded("kreuzlicht"))
+    for x, y in [(600, 300), (900, 450)]:
+        s.move_pointer(x, y)
+        ws.wait_for(f"the cross at KWin's pointer ({x}, {y})", lambda: cross_at(s, x, y))
+    s.program.terminate()
+    s.program.wait()
+    s.log_file.close()
+    s.start()
+    s.move_pointer(500, 400)
+    ws.wait_for("the cross of the second start at (500, 400)", lambda: cross_at(s, 500, 400))
+    if "KWin hat das Skript" in s.log():
+        ws.fail(f"the second start could not load the KWin script: {s.log()}")
+print("ok")

@@ -69,9 +69,11 @@ void TForm::ApplyLayout(const TFormLayout& layout) {
     timer->SetEnabled(t.Enabled);
     timers_.emplace_back(t.Name, std::move(timer));
   }
-  // Sizes are designed at 96 dpi and scaled to the screen's.
-  const int dpi = Application->Platform().ScreenDpi();
+  // Sizes are designed at 96 dpi and scaled to the DPI of the window's monitor, which lays
+  // out its controls at that DPI too (after a scaling change without signing out it differs
+  // from the DPI the system started with).
   CreateHandle();
+  const int dpi = peer_->Dpi();
   const platform::FrameInsets f = Frame();
   UpdateBounds({bounds_.Left, bounds_.Top, Scale(layout.ClientWidth, dpi) + f.left + f.right,
                 Scale(layout.ClientHeight, dpi) + f.top + f.bottom});

@@ -102,8 +102,7 @@ TEST_F(ProgramTest, SettingsWindowIsCentredOnThePrimaryMonitorWithItsOuterSize) 
   EXPECT_EQ(FormSettings->ClientWidth(), 297);
   EXPECT_EQ(FormSettings->Top(), 540 - 337 / 2);
   EXPECT_EQ(FormSettings->Left(), 960 - 313 / 2);
-  EXPECT_EQ(Peer(FormSettings).State().bounds,
-            (forms::TRect{960 - 156, 540 - 168, 313, 337}));
+  EXPECT_EQ(Peer(FormSettings).State().bounds, (forms::TRect{960 - 156, 540 - 168, 313, 337}));
 }
 
 TEST_F(ProgramTest, LayoutIsScaledToTheScreenDpi) {
@@ -111,6 +110,16 @@ TEST_F(ProgramTest, LayoutIsScaledToTheScreenDpi) {
   Start();
   EXPECT_EQ(FormM->Width(), 1004);  // 669 at 150 %
   EXPECT_EQ(FormSettings->ClientWidth(), 446);
+}
+
+// After a scaling change without signing out, the system DPI is the old one; the window lays
+// its controls out at its monitor's DPI, and its size follows that one.
+TEST_F(ProgramTest, SettingsWindowIsSizedAtItsOwnDpiNotTheSystemDpi) {
+  np->dpi = 96;
+  np->windowDpi = 144;
+  Start();
+  EXPECT_EQ(FormSettings->ClientWidth(), 446);  // 297 at 150 %
+  EXPECT_EQ(FormSettings->ClientHeight(), 447);
 }
 
 TEST_F(ProgramTest, ClosingTheSettingsWindowEndsTheProgramAndStoresNothing) {

@@ -3,15 +3,22 @@
 // session with an X display runs on X11 (in a Wayland session through Xwayland, with a notice
 // of what does not work there). Also the entry of `--toggle`, which only talks to the running
 // program.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "base/text.h"
 #include "platform/command_line.h"
 #include "platform/linux/command_options.h"
+#include "platform/linux/single_instance.h"
 #include "platform/qt/linux_platform.h"
 #include "platform/wayland/toggle_client.h"
 #include "platform/wayland/wayland_connection.h"
@@ -78,6 +85,28 @@ String WaylandRefusal(std::unique_ptr<wayland::WaylandConnection>& connection) {
          base::Utf8ToString(missing) + u").";
 }
 
+// A second start asked for the settings window: every window of ours comes to the front.
+void ListenForSecondStarts(int listenFd) {
+  auto* notifier = new QSocketNotifier(listenFd, QSocketNotifier::Read, qApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [listenFd] {
+    const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    char request[8] = {};
+    const ssize_t got = read(fd, request, sizeof request - 1);
+    close(fd);
+    if (got < 4 || std::string(request, 4) != "show") return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (!window->isVisible()) continue;
+      window->raise();
+      // NOTE: a Wayland compositor may refuse the activation and mark the window instead.
+      window->activateWindow();
+    }
+  });
+}
+
+std::unique_ptr<Platform> StartOnDisplay(const linuxentry::CommandOptions& options,
+                                         const std::string& display);
+
 [[noreturn]] void RunToggle() {
   int argc = 1;
   static char name[] = "kreuzlicht";
@@ -110,6 +139,24 @@ std::unique_ptr<Platform> CreatePlatform() {
   if (options.toggle) RunToggle();
 
   const std::string display = Environment("DISPLAY");
+  // Before anything else, the settings file above all: a second start changes nothing.
+  const std::string runtimeDir = Environment("XDG_RUNTIME_DIR");
+  const std::string displayKey = linuxentry::DisplayKey(Environment("WAYLAND_DISPLAY"), display);
+  const linuxentry::InstanceClaim claim = linuxentry::ClaimDisplay(runtimeDir, displayKey);
+  if (!claim.first) {
+    if (!linuxentry::AskRunningCopy(runtimeDir, displayKey))
+      std::fprintf(stderr, "Kreuzlicht: Das laufende Kreuzlicht antwortet nicht.\n");
+    std::exit(0);
+  }
+  std::unique_ptr<Platform> platform = StartOnDisplay(options, display);
+  if (claim.listenFd >= 0) ListenForSecondStarts(claim.listenFd);
+  return platform;
+}
+
+namespace {
+
+std::unique_ptr<Platform> StartOnDisplay(const linuxentry::CommandOptions& options,
+                                         const std::string& display) {
   if (!options.forceX11 && !Environment("WAYLAND_DISPLAY").empty() &&
       Environment("XDG_SESSION_TYPE") == "wayland") {
     std::unique_ptr<wayland::WaylandConnection> connection;
@@ -129,5 +176,7 @@ std::unique_ptr<Platform> CreatePlatform() {
   std::fprintf(stderr, "Kreuzlicht: keine X11-Anzeige gefunden (DISPLAY ist nicht gesetzt).\n");
   std::exit(1);
 }
+
+}  // namespace
 
 }  // namespace platform

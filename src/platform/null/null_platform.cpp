@@ -99,7 +99,7 @@ platform::FrameInsets NullWindow::Frame() const {
   return state_.kind == platform::WindowKind::Dialog ? owner_.dialogFrame : platform::FrameInsets{};
 }
 
-int NullWindow::Dpi() const { return owner_.dpi; }
+int NullWindow::Dpi() const { return owner_.windowDpi ? owner_.windowDpi : owner_.dpi; }
 
 std::unique_ptr<platform::ControlPeer> NullWindow::CreateControl(const platform::ControlInfo& info,
                                                                  platform::ControlEvents* events) {

@@ -140,7 +140,8 @@ class NullPlatform final : public platform::Platform {
   int screenWidth = 1920;
   int screenHeight = 1080;
   int desktopWidth = 1920;
-  int dpi = 96;
+  int dpi = 96;       // the screen's, as the system has it since it started
+  int windowDpi = 0;  // the DPI of the monitor the windows are on; 0: the same as dpi
   platform::FrameInsets dialogFrame{8, 31, 8, 8};
   bool timersExhausted = false;  // Arm() fails, as when the system has no timer left
   bool cursorReadable = true;    // false: CursorPos fails, as on a locked desktop

@@ -12,7 +12,9 @@ void PlaceOne(const BarPlacement& p) {
                p.flags);
 }
 
-void Place(const std::vector<BarPlacement>& batch) {
+}  // namespace
+
+void PlaceBars(const std::vector<BarPlacement>& batch) {
   if (batch.empty()) return;
   if (HDWP positions = BeginDeferWindowPos(static_cast<int>(batch.size()))) {
     for (const BarPlacement& p : batch) {
@@ -26,8 +28,6 @@ void Place(const std::vector<BarPlacement>& batch) {
   for (const BarPlacement& p : batch) PlaceOne(p);
 }
 
-}  // namespace
-
 void UpdateBars(const std::vector<WindowUpdate>& updates) {
   std::vector<BarPlacement> batch;
   batch.reserve(updates.size());
@@ -36,7 +36,7 @@ void UpdateBars(const std::vector<WindowUpdate>& updates) {
     BarPlacement placement;
     if (bar && bar->TakeLook(update.look, update.changes, placement)) batch.push_back(placement);
   }
-  Place(batch);
+  PlaceBars(batch);
 }
 
 }  // namespace platform::win32

@@ -2,6 +2,7 @@
 // not among the swatches ("custom"), the last cell ("…") opens the system's colour dialog.
 // Mouse: click selects, double-click or "…" opens the dialog. Keys: arrows move, space picks.
 #include <windows.h>
+
 #include <commdlg.h>
 
 #include <algorithm>
@@ -21,18 +22,22 @@ constexpr int kColumns = 8;
 constexpr int kRows = 3;
 
 // TColor values, 0x00BBGGRR.
+// clang-format off
 constexpr std::array<TColor, 22> kSwatches = {
     0x000000, 0x404040, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x000080, 0x0000FF, 0x0080FF,  // black … orange
     0x00FFFF, 0x008080, 0x00FF00, 0x008000, 0x808000, 0xFFFF00, 0x800000, 0xFF0000,  // yellow … blue
     0x800080, 0xFF00FF, 0x2A2AA5, 0xCBC0FF, 0xF0CAA6, 0xC0DCC0,  // purple … money green
 };
+// clang-format on
 constexpr int kCustomCell = static_cast<int>(kSwatches.size());
 constexpr int kMoreCell = kCustomCell + 1;
 
 class ColorGrid final : public Win32Control {
  public:
   ColorGrid(Win32Window& parent, const ControlInfo& info, ControlEvents* events)
-      : Win32Control(parent, info, events), selected_(info.selectedColor), flatColor_(info.flatColor) {
+      : Win32Control(parent, info, events),
+        selected_(info.selectedColor),
+        flatColor_(info.flatColor) {
     focus_ = SelectedCell();
   }
 
@@ -115,7 +120,8 @@ class ColorGrid final : public Win32Control {
       RECT r = CellRect(cell);
       InflateRect(&r, -inset, -inset);
       if (cell < kCustomCell || (cell == kCustomCell && HasCustom())) {
-        const TColor color = cell < kCustomCell ? kSwatches[static_cast<std::size_t>(cell)] : selected_;
+        const TColor color =
+            cell < kCustomCell ? kSwatches[static_cast<std::size_t>(cell)] : selected_;
         HBRUSH fill = CreateSolidBrush(ToColorRef(color));
         FillRect(dc, &r, fill);
         DeleteObject(fill);
@@ -126,7 +132,9 @@ class ColorGrid final : public Win32Control {
         DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(GetParent(hwnd_), WM_GETFONT, 0, 0)));
+        // The dialog font the settings window hands every control (WM_SETFONT); the stock font
+        // until it has come.
+        HGDIOBJ old = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
         DrawTextW(dc, L"\u2026", 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         SelectObject(dc, old);
       }
@@ -168,10 +176,13 @@ class ColorGrid final : public Win32Control {
         EndPaint(hwnd, &ps);
         return 0;
       }
-      case WM_SETFOCUS:
-      case WM_KILLFOCUS:
-        InvalidateRect(hwnd, nullptr, FALSE);
+      case WM_SETFONT:
+        font_ = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
+      case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, FALSE); return 0;
       case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         Pick(HitTest(lParam));
@@ -195,8 +206,7 @@ class ColorGrid final : public Win32Control {
       case WM_CHAR:
         if (wParam == L' ') return 0;
         break;
-      default:
-        break;
+      default: break;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
@@ -204,6 +214,7 @@ class ColorGrid final : public Win32Control {
   TColor selected_;
   TColor flatColor_;
   int focus_ = 0;
+  HFONT font_ = nullptr;            // owned by the settings window
   COLORREF customColors_[16] = {};  // the colour dialog's own "custom colours" row
 };
 

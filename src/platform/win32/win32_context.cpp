@@ -20,6 +20,21 @@ HWND Context::ActiveDialog() const {
   return nullptr;
 }
 
+HWND Context::MainWindow() const {
+  for (Win32Window* window : windows)
+    if (window->IsMainForm() && window->Hwnd()) return window->Hwnd();
+  return nullptr;
+}
+
+void Context::ShowSettings() const {
+  const HWND dialog = ActiveDialog();
+  if (!dialog) return;
+  // NOTE: a window that is not in the foreground may only take it with the foreground rights
+  // (a second start hands them over with AllowSetForegroundWindow).
+  SetForegroundWindow(dialog);
+  BringWindowToTop(dialog);
+}
+
 Win32Timer* Context::FindTimer(UINT_PTR id) const {
   for (Win32Timer* timer : timers)
     if (timer->Id() == id) return timer;
@@ -36,12 +51,21 @@ void Context::CommitTimers() {
   for (Win32Timer* timer : timers) timer->Commit();
 }
 
+void Context::SetSessionPaused(bool paused) {
+  if (paused == sessionPaused) return;
+  sessionPaused = paused;
+  for (Win32Timer* timer : timers) timer->Commit(/*force=*/true);
+  UpdateModalTimer();
+  if (!paused && loopEvents) loopEvents->OnInput();
+}
+
 // NOTE: the modal loops of the system dispatch WM_TIMER (all but a few, which the modal message
 // filter covers) but never wait on our waitable timers.
 void Context::UpdateModalTimer() {
-  const bool wanted =
-      loopWindow && std::any_of(timers.begin(), timers.end(),
-                                [](const Win32Timer* t) { return t->HighPending(); });
+  const bool wanted = loopWindow &&
+                      std::any_of(timers.begin(), timers.end(),
+                                  [](const Win32Timer* t) { return t->HighPending(); }) &&
+                      !sessionPaused;
   if (wanted == modalTimerRunning_) return;
   if (wanted) {
     modalTimerRunning_ = SetTimer(loopWindow, kModalTimerId, USER_TIMER_MINIMUM, nullptr) != 0;

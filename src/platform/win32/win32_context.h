@@ -15,11 +15,23 @@ class Win32Timer;
 class Win32Window;
 
 // Private messages of the loop window (WM_USER is taken by the dialog manager's DM_* messages).
-constexpr UINT kMsgWake = WM_APP + 1;  // wParam: the timer's id; its zero-delay shot is due
+constexpr UINT kMsgWake = WM_APP + 1;          // wParam: the timer's id; its zero-delay shot is due
+constexpr UINT kMsgShowSettings = WM_APP + 2;  // the settings window comes to the front
+constexpr UINT kMsgRestack = WM_APP + 3;       // another window may have come above the bars
 
-// SetTimer ids on the loop window: the modal fallback, then one per Win32Timer.
+// The loop window's class: a second start of the program finds the first one by it.
+constexpr const wchar_t* kLoopClass = L"KreuzlichtLoop";
+// The message a second start sends the first one's loop window: show the settings window.
+constexpr const wchar_t* kShowMessageName = L"Kreuzlicht.ShowSettings";
+
+// SetTimer ids on the loop window: the modal fallback, the second look at the z-order after
+// another window came up, then one per Win32Timer.
 constexpr UINT_PTR kModalTimerId = 1;
-constexpr UINT_PTR kFirstTimerId = 2;
+constexpr UINT_PTR kRestackTimerId = 2;
+constexpr UINT_PTR kFirstTimerId = 3;
+// NOTE: the foreground event comes before the new foreground window is raised; the z-order is
+// looked at again once it has settled.
+constexpr UINT kRestackSettleMs = 250;
 
 struct Context {
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -28,6 +40,9 @@ struct Context {
   std::vector<Win32Window*> windows;  // every open window, in creation order
   std::vector<Win32Timer*> timers;
   bool quitting = false;
+  bool restackPosted = false;  // a kMsgRestack waits in the loop window's queue
+  // While the session is locked or disconnected, no timer shot fires.
+  bool sessionPaused = false;
 
   // Screen metrics, read again after WM_DISPLAYCHANGE and at least every 250 ms (should a
   // change notice be missed).
@@ -40,6 +55,10 @@ struct Context {
 
   // The settings window (the first visible dialog), or nullptr.
   HWND ActiveDialog() const;
+  // The main form's window (the main bar, which carries the taskbar entry), or nullptr.
+  HWND MainWindow() const;
+  // Brings the settings window to the front and gives it the focus.
+  void ShowSettings() const;
 
   UINT_PTR NewTimerId() { return nextTimerId_++; }
   Win32Timer* FindTimer(UINT_PTR id) const;
@@ -48,6 +67,9 @@ struct Context {
   void RunDueShots();
   // Puts into effect what timer handlers still running have asked for (before a modal loop).
   void CommitTimers();
+  // The session was locked or disconnected (true), or is back (false): the timers rest, or
+  // their pending shots come now and the loop reports input, so the cross goes to the pointer.
+  void SetSessionPaused(bool paused);
   // Keeps the modal fallback (a SetTimer at USER_TIMER_MINIMUM on the loop window) running
   // while any millisecond shot is pending, and only then.
   void UpdateModalTimer();

@@ -7,13 +7,15 @@
 // pass each message through CallMsgFilter, where the filter reports motion and fires due shots.
 #include "platform/win32/win32_loop_window.h"
 
+#include <wtsapi32.h>
+
+#include "platform/win32/win32_stacking.h"
 #include "platform/win32/win32_timer.h"
 #include "platform/win32/win32_window_proc.h"
 
 namespace platform::win32 {
 namespace {
 
-constexpr const wchar_t* kLoopClass = L"KreuzlichtLoop";
 constexpr USHORT kGenericDesktop = 0x01;  // HID usage page
 constexpr USHORT kMouse = 0x02;           // HID usage on that page
 
@@ -22,7 +24,10 @@ thread_local Context* filterContext = nullptr;
 
 }  // namespace
 
-LoopWindow::LoopWindow(Context& context) : context_(context) {
+LoopWindow::LoopWindow(Context& context)
+    : context_(context),
+      showMessage_(RegisterWindowMessageW(kShowMessageName)),
+      taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &ObjectWindowProc<LoopWindow>;
@@ -36,6 +41,7 @@ LoopWindow::LoopWindow(Context& context) : context_(context) {
   context_.loopWindow = hwnd_;
   const RAWINPUTDEVICE mouse{kGenericDesktop, kMouse, RIDEV_INPUTSINK, hwnd_};
   rawInput_ = RegisterRawInputDevices(&mouse, 1, sizeof mouse) != FALSE;
+  sessionNotices_ = WTSRegisterSessionNotification(hwnd_, NOTIFY_FOR_THIS_SESSION) != FALSE;
   filterContext = &context_;
   filter_ =
       SetWindowsHookExW(WH_MSGFILTER, &LoopWindow::ModalFilter, nullptr, GetCurrentThreadId());
@@ -48,6 +54,7 @@ LoopWindow::~LoopWindow() {
     const RAWINPUTDEVICE mouse{kGenericDesktop, kMouse, RIDEV_REMOVE, nullptr};
     RegisterRawInputDevices(&mouse, 1, sizeof mouse);
   }
+  if (sessionNotices_) WTSUnRegisterSessionNotification(hwnd_);
   if (hwnd_) DestroyWindow(hwnd_);
   context_.loopWindow = nullptr;
 }
@@ -61,6 +68,9 @@ LRESULT LoopWindow::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kModalTimerId) {
         context_.RunDueShots();
+      } else if (wParam == kRestackTimerId) {
+        KillTimer(hwnd, kRestackTimerId);
+        KeepBarsOnTop(context_);
       } else if (Win32Timer* timer = context_.FindTimer(wParam)) {
         timer->SystemTimerFired();
       }
@@ -72,9 +82,38 @@ LRESULT LoopWindow::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       context_.DisplayChanged();
       if (context_.loopEvents) context_.loopEvents->OnDisplayChanged();
       break;
-    default: break;
+    case WM_WTSSESSION_CHANGE: SessionChanged(wParam); return 0;
+    case kMsgShowSettings: context_.ShowSettings(); return 0;
+    case kMsgRestack:
+      context_.restackPosted = false;
+      KeepBarsOnTop(context_);
+      SetTimer(hwnd, kRestackTimerId, kRestackSettleMs, nullptr);
+      return 0;
+    default:
+      if (msg == showMessage_ && showMessage_ != 0) {
+        context_.ShowSettings();
+        return 0;
+      }
+      if (msg == taskbarCreated_ && taskbarCreated_ != 0) KeepBarsOnTop(context_);
+      break;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// NOTE: while the session is locked or disconnected the pointer cannot be read and nothing of
+// ours is on screen; the timers rest until it is back.
+void LoopWindow::SessionChanged(WPARAM change) {
+  // A session may come back connected but still locked: it rests until both are over.
+  switch (change) {
+    case WTS_SESSION_LOCK: locked_ = true; break;
+    case WTS_SESSION_UNLOCK: locked_ = false; break;
+    case WTS_CONSOLE_DISCONNECT:
+    case WTS_REMOTE_DISCONNECT: disconnected_ = true; break;
+    case WTS_CONSOLE_CONNECT:
+    case WTS_REMOTE_CONNECT: disconnected_ = false; break;
+    default: return;
+  }
+  context_.SetSessionPaused(locked_ || disconnected_);
 }
 
 LRESULT CALLBACK LoopWindow::ModalFilter(int code, WPARAM wParam, LPARAM lParam) {

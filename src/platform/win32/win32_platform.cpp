@@ -1,6 +1,7 @@
 // The Win32 platform: windows, timers, pointer and screen, registry, hotkeys, message box and
 // the event loop.
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <memory>
@@ -12,6 +13,8 @@
 #include "platform/win32/win32_event_loop.h"
 #include "platform/win32/win32_loop_window.h"
 #include "platform/win32/win32_registry.h"
+#include "platform/win32/win32_single_instance.h"
+#include "platform/win32/win32_stacking.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_timer.h"
 #include "platform/win32/win32_window.h"
@@ -27,7 +30,8 @@ constexpr unsigned kSafetyPeriodMs = 30;
 class Win32Platform final : public Platform {
  public:
   Win32Platform() : loopWindow_(context_) {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+    INITCOMMONCONTROLSEX icc{sizeof icc,
+                             ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     Win32Window::RegisterWindowClass(context_.instance);
     RegisterColorGridClass(context_.instance);
@@ -67,10 +71,10 @@ class Win32Platform final : public Platform {
     return GlobalAddAtomW(Wide(name).c_str());
   }
 
-  bool RegisterSystemHotKey(WindowPeer& window, int id, unsigned modifiers,
-                            unsigned key) override {
+  bool RegisterSystemHotKey(WindowPeer& window, int id, unsigned modifiers, unsigned key) override {
     auto* w = dynamic_cast<Win32Window*>(&window);
-    return w && w->Hwnd() && RegisterHotKey(w->Hwnd(), id, modifiers, key) != FALSE;
+    // A held combination toggles once: the key's auto-repeat sends no further WM_HOTKEY.
+    return w && w->Hwnd() && RegisterHotKey(w->Hwnd(), id, modifiers | MOD_NOREPEAT, key) != FALSE;
   }
 
   bool UnregisterSystemHotKey(WindowPeer& window, int id) override {
@@ -90,8 +94,7 @@ class Win32Platform final : public Platform {
     const HWND owner = context_.ActiveDialog();
     // The box may come from inside a timer's handler: its next shot must fire under the box.
     context_.CommitTimers();
-    MessageBoxW(owner, Wide(text).c_str(), Wide(title).c_str(),
-                MB_OK | (owner ? 0 : MB_TASKMODAL));
+    MessageBoxW(owner, Wide(text).c_str(), Wide(title).c_str(), MB_OK | (owner ? 0 : MB_TASKMODAL));
   }
 
   void Run() override { RunEventLoop(context_); }
@@ -104,12 +107,20 @@ class Win32Platform final : public Platform {
  private:
   Context context_;
   LoopWindow loopWindow_;
+  StackWatch stackWatch_{context_};
   CurrentUserHive hive_;
 };
 
 }  // namespace
 }  // namespace win32
 
-std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<win32::Win32Platform>(); }
+std::unique_ptr<Platform> CreatePlatform() {
+  // Before anything else, the settings store above all: a second start changes nothing.
+  if (!win32::ClaimSession()) {
+    win32::ShowRunningCopy();
+    ExitProcess(0);
+  }
+  return std::make_unique<win32::Win32Platform>();
+}
 
 }  // namespace platform

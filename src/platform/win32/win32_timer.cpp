@@ -72,11 +72,11 @@ void Win32Timer::Stop() {
   if (!firing_) Commit();
 }
 
-void Win32Timer::Commit() {
-  if (!dirty_) return;
+void Win32Timer::Commit(bool force) {
+  if (!dirty_ && !force) return;
   dirty_ = false;
   const LONGLONG now = Now();
-  if (!pending_) {
+  if (!pending_ || context_.sessionPaused) {
     CancelObject();
     KillSystemTimer();
   } else if (!high_) {
@@ -176,6 +176,11 @@ void Win32Timer::FireIfDue(LONGLONG now) {
 }
 
 void Win32Timer::Fire() {
+  if (context_.sessionPaused) {
+    // Due while the session rests (a message queued before it did): it comes when it is back.
+    Commit(/*force=*/true);
+    return;
+  }
   // The spent shot leaves nothing armed unless the handler asks for another.
   pending_ = false;
   dirty_ = true;

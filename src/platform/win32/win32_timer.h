@@ -2,6 +2,9 @@
 // waits on (millisecond shots), on SetTimer (the system's usual resolution), or on a posted
 // message (a shot due at once). Every shot also fires inside modal loops of the system.
 //
+// While the session rests (locked, disconnected), a pending shot stays pending with nothing
+// armed, and comes once the session is back.
+//
 // While the timer's own handler runs, a millisecond shot (and a stop) only takes note of what is
 // wanted; the last wish takes effect when the handler returns. A handler that restarts its
 // timer and then lets it idle thus never arms the high-resolution object at all.
@@ -40,8 +43,9 @@ class Win32Timer final : public TimerPeer {
   void WakeArrived();
   // Fires the pending shot when its time has come.
   void FireIfDue(LONGLONG now);
-  // Puts what the handler asked for into effect now (before a modal loop inside the handler).
-  void Commit();
+  // Puts what the handler asked for into effect now (before a modal loop inside the handler);
+  // force: puts the pending shot into effect again (the session rests or is back).
+  void Commit(bool force = false);
 
  private:
   enum class Via { Object, Message, SystemTimer };

@@ -57,9 +57,13 @@ Win32Window::Win32Window(Context& context, const WindowState& state, WindowEvent
   // A bar's initial size may be empty; the window gets its real size when it is shown.
   const int width = IsBar() ? std::max(bounds_.Width, 1) : bounds_.Width;
   const int height = IsBar() ? std::max(bounds_.Height, 1) : bounds_.Height;
+  // A dialog is owned by the main form's window: the program keeps one taskbar entry, and
+  // choosing it brings the dialog, the main window's last active popup, to the front.
+  // NOTE: an owned window stays above its owner, and the owner being topmost makes it topmost.
+  const HWND owner = IsDialog() ? context_.MainWindow() : nullptr;
   settingBounds_ = true;
-  CreateWindowExW(ExStyle(), kClassName, caption.c_str(), Style(), bounds_.Left, bounds_.Top,
-                  width, height, nullptr, nullptr, context_.instance, this);
+  CreateWindowExW(ExStyle(), kClassName, caption.c_str(), Style(), bounds_.Left, bounds_.Top, width,
+                  height, owner, nullptr, context_.instance, this);
   settingBounds_ = false;
   if (!hwnd_) return;
   shownBounds_ = {bounds_.Left, bounds_.Top, width, height};
@@ -100,8 +104,11 @@ DWORD Win32Window::ExStyle() const {
   if (mainForm_) ex |= WS_EX_APPWINDOW;
   if (IsBar()) {
     // NOTE: WS_EX_TRANSPARENT makes a window click-through only together with WS_EX_LAYERED.
-    ex |= WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE;
-    if (!mainForm_) ex |= WS_EX_TOOLWINDOW;
+    ex |= WS_EX_LAYERED | WS_EX_TRANSPARENT;
+    // NOTE: Wine gives a WS_EX_NOACTIVATE window no taskbar entry, WS_EX_APPWINDOW or not. The
+    // main bar goes without it: it answers MA_NOACTIVATE and hands any activation on to the
+    // settings window.
+    if (!mainForm_) ex |= WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
     return ex;
   }
   ex |= WS_EX_CONTROLPARENT;
@@ -131,19 +138,22 @@ bool Win32Window::TakeLook(const WindowLook& look, unsigned changes, BarPlacemen
     alphaValue_ = look.alphaBlendValue;
     ApplyAlpha();
   }
-  // A bar with no area shows nothing.
-  const bool wantShown = visible_ && !bounds_.Empty();
-  const bool move = wantShown && !(bounds_ == shownBounds_);
+  // A bar with no area shows nothing. A companion is hidden then; the main bar, which carries
+  // the taskbar entry, stays mapped with no size where it was (hidden, the entry would go).
+  const bool wantArea = visible_ && !bounds_.Empty();
+  const bool wantMapped = wantArea || (mainForm_ && (visible_ || mapped_));
+  const TRect target = wantArea ? bounds_ : TRect{shownBounds_.Left, shownBounds_.Top, 0, 0};
+  const bool move = wantMapped && !(target == shownBounds_);
   const bool restack = (changes & kChangeTopmost) != 0;
-  if (!move && !restack && wantShown == shown_) return false;
+  if (!move && !restack && wantMapped == mapped_) return false;
   UINT flags = SWP_NOACTIVATE | SWP_NOOWNERZORDER;
   if (!move) flags |= SWP_NOMOVE | SWP_NOSIZE;
   if (!restack) flags |= SWP_NOZORDER;
-  if (wantShown && !shown_) flags |= SWP_SHOWWINDOW;
-  if (!wantShown && shown_) flags |= SWP_HIDEWINDOW;
-  placement = {hwnd_, topmost_ ? HWND_TOPMOST : HWND_NOTOPMOST, bounds_, flags};
-  if (move) shownBounds_ = bounds_;
-  shown_ = wantShown;
+  if (wantMapped && !mapped_) flags |= SWP_SHOWWINDOW;
+  if (!wantMapped && mapped_) flags |= SWP_HIDEWINDOW;
+  placement = {hwnd_, topmost_ ? HWND_TOPMOST : HWND_NOTOPMOST, target, flags};
+  if (move) shownBounds_ = target;
+  mapped_ = wantMapped;
   return true;
 }
 
@@ -259,8 +269,8 @@ int Win32Window::Dpi() const { return WindowDpi(hwnd_); }
 std::unique_ptr<ControlPeer> Win32Window::CreateControl(const ControlInfo& info,
                                                         ControlEvents* events) {
   std::unique_ptr<Win32Control> control = info.kind == ControlKind::ColorPicker
-                                               ? CreateColorGrid(*this, info, events)
-                                               : CreateStandardControl(*this, info, events);
+                                              ? CreateColorGrid(*this, info, events)
+                                              : CreateStandardControl(*this, info, events);
   if (control->Created()) AddControl(control.get());
   return control;
 }
@@ -341,9 +351,7 @@ void Win32Window::ReportBounds() {
 
 LRESULT Win32Window::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_NCCREATE:
-      hwnd_ = hwnd;
-      break;
+    case WM_NCCREATE: hwnd_ = hwnd; break;
     case WM_ERASEBKGND: {
       RECT r{};
       GetClientRect(hwnd_, &r);
@@ -356,24 +364,31 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd_, &ps);
       return 0;
     }
-    case WM_CLOSE:
-      events_->OnCloseRequest();
-      return 0;
-    case WM_HOTKEY:
-      events_->OnHotKey(static_cast<int>(wParam));
-      return 0;
-    case WM_NCDESTROY:
-      hwnd_ = nullptr;
-      return DefWindowProcW(hwnd, msg, wParam, lParam);
-    default:
-      break;
+    case WM_CLOSE: events_->OnCloseRequest(); return 0;
+    case WM_HOTKEY: events_->OnHotKey(static_cast<int>(wParam)); return 0;
+    case WM_NCDESTROY: hwnd_ = nullptr; return DefWindowProcW(hwnd, msg, wParam, lParam);
+    default: break;
   }
   if (IsBar()) {
     switch (msg) {
       case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
       case WM_NCHITTEST: return HTTRANSPARENT;
-      default: return DefWindowProcW(hwnd_, msg, wParam, lParam);
+      case WM_ACTIVATE:
+        // The taskbar entry or Alt+Tab chose the main bar: the settings window comes instead
+        // (posted: activation does not change while it is being handled).
+        if (mainForm_ && LOWORD(wParam) != WA_INACTIVE && context_.loopWindow)
+          PostMessageW(context_.loopWindow, kMsgShowSettings, 0, 0);
+        return 0;
+      case WM_SYSCOMMAND:
+        // A bar is never minimized, maximized, moved or sized by the system; the taskbar's
+        // restore or minimize of the main bar shows the settings window. Closing it from the
+        // taskbar closes the main form.
+        if ((wParam & 0xFFF0) == SC_CLOSE) break;
+        if (mainForm_) context_.ShowSettings();
+        return 0;
+      default: break;
     }
+    return DefWindowProcW(hwnd_, msg, wParam, lParam);
   }
   switch (msg) {
     case WM_COMMAND:
@@ -403,12 +418,12 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SETFOCUS:
-      if (lastFocus_ && IsWindow(lastFocus_)) SetFocus(lastFocus_);
-      else FocusFirstTabStop();
+      if (lastFocus_ && IsWindow(lastFocus_))
+        SetFocus(lastFocus_);
+      else
+        FocusFirstTabStop();
       return 0;
-    case WM_SIZE:
-      LayoutControls();
-      break;
+    case WM_SIZE: LayoutControls(); break;
     case WM_WINDOWPOSCHANGED:
       DefWindowProcW(hwnd_, msg, wParam, lParam);
       ReportBounds();
@@ -428,8 +443,7 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       ReportBounds();
       return 0;
     }
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(hwnd_, msg, wParam, lParam);
 }

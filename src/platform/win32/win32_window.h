@@ -26,6 +26,8 @@ struct BarPlacement {
 
 // Puts the final look of several bars on screen, their windows moved in one batch.
 void UpdateBars(const std::vector<WindowUpdate>& updates);
+// Places bars in one DeferWindowPos batch (one by one should the batch fail).
+void PlaceBars(const std::vector<BarPlacement>& batch);
 
 class Win32Window final : public WindowPeer {
  public:
@@ -39,7 +41,11 @@ class Win32Window final : public WindowPeer {
   HWND Hwnd() const { return hwnd_; }
   bool IsBar() const { return kind_ == WindowKind::Bar; }
   bool IsDialog() const { return kind_ == WindowKind::Dialog; }
+  bool IsMainForm() const { return mainForm_; }
+  bool Topmost() const { return topmost_; }
   bool Visible() const { return visible_; }
+  // Bars: the window is on screen with an area (a collapsed main bar is not).
+  bool ShowsArea() const { return mapped_ && shownBounds_.Width > 0 && shownBounds_.Height > 0; }
 
   // WindowPeer
   void SetBounds(const TRect& outer) override;
@@ -104,9 +110,10 @@ class Win32Window final : public WindowPeer {
   bool enabled_;
   base::TFormBorderStyle borderStyle_;
 
-  // Bars: what is on screen now.
+  // Bars: what is on screen now. The main bar, once shown, stays mapped for its taskbar entry:
+  // when it shows nothing it keeps its place with no size.
   TRect shownBounds_{};
-  bool shown_ = false;
+  bool mapped_ = false;
 
   // Dialogs.
   bool settingBounds_ = false;

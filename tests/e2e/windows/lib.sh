@@ -228,3 +228,19 @@ press_apply() {
   focus_settings
   xdotool key space
 }
+
+# The window manager's clients as "id<TAB>name<TAB>states" lines (_NET_CLIENT_LIST on the root,
+# each client's _NET_WM_STATE).
+clients() {
+  local id
+  for id in $(xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ','); do
+    printf '%s\t%s\t%s\n' "$id" "$(xprop -id "$id" WM_NAME | sed -n 's/.*= "\(.*\)"$/\1/p')" \
+      "$(xprop -id "$id" _NET_WM_STATE | sed -n 's/.*= //p')"
+  done
+}
+
+# The names of the clients a taskbar shows (no _NET_WM_STATE_SKIP_TASKBAR), sorted.
+taskbar_entries() { clients | awk -F'\t' '$3 !~ /SKIP_TASKBAR/ { print $2 }' | sort; }
+
+# The program's top-level windows in Wine's z-order from the top, as "class width height title".
+wine_stack() { wine "$KZL_PROBE" stack 2>/dev/null | tr -d '\r'; }

@@ -6,6 +6,15 @@
 //   probe metrics                            prints primary width and height, desktop width
 //   probe windows CLASS                      prints "x y width height" of each visible top-level
 //                                            window of that class; fails when there is none
+//   probe stack                              prints "class width height title" of each visible
+//                                            top-level window, from the top of the z-order down
+//   probe topmost SECONDS                    shows an always-on-top window titled "Probe oben"
+//                                            over the screen's top half and takes the
+//                                            foreground; prints "shown"
+//   probe foreground                         prints the title of the foreground window
+//   probe session CHANGE                     sends WM_WTSSESSION_CHANGE with that code (7 lock,
+//                                            8 unlock) to Kreuzlicht's loop window, as the
+//                                            system does when the session is locked
 #include <windows.h>
 
 #include <cstdio>
@@ -24,18 +33,23 @@ void Print(const std::wstring& text) {
   std::fflush(stdout);
 }
 
-int HoldHotKey(unsigned modifiers, unsigned vk, int seconds) {
-  if (!RegisterHotKey(nullptr, 1, modifiers, vk)) {
-    Print(L"failed");
-    return 1;
-  }
-  Print(L"held");
+// Takes this thread's messages for that many seconds.
+void PumpMessages(int seconds) {
   const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
   MSG msg;
   while (GetTickCount() < end) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
+}
+
+int HoldHotKey(unsigned modifiers, unsigned vk, int seconds) {
+  if (!RegisterHotKey(nullptr, 1, modifiers, vk)) {
+    Print(L"failed");
+    return 1;
+  }
+  Print(L"held");
+  PumpMessages(seconds);
   return 0;
 }
 
@@ -121,13 +135,15 @@ int Resources(const std::wstring& exe) {
   if (size && GetFileVersionInfoW(exe.c_str(), 0, size, block.data())) {
     void* value = nullptr;
     UINT length = 0;
-    if (VerQueryValueW(block.data(), L"\\", &value, &length) && length >= sizeof(VS_FIXEDFILEINFO)) {
+    if (VerQueryValueW(block.data(), L"\\", &value, &length) &&
+        length >= sizeof(VS_FIXEDFILEINFO)) {
       auto* fixed = static_cast<VS_FIXEDFILEINFO*>(value);
       wchar_t line[128];
       swprintf(line, 128, L"fixed %u.%u.%u.%u product %u.%u.%u.%u", HIWORD(fixed->dwFileVersionMS),
-               LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS),
-               HIWORD(fixed->dwProductVersionMS), LOWORD(fixed->dwProductVersionMS),
-               HIWORD(fixed->dwProductVersionLS), LOWORD(fixed->dwProductVersionLS));
+               LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
+               LOWORD(fixed->dwFileVersionLS), HIWORD(fixed->dwProductVersionMS),
+               LOWORD(fixed->dwProductVersionMS), HIWORD(fixed->dwProductVersionLS),
+               LOWORD(fixed->dwProductVersionLS));
       Print(line);
     }
     if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &value, &length)) {
@@ -162,6 +178,48 @@ int Resources(const std::wstring& exe) {
   return 0;
 }
 
+int Stack() {
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    wchar_t cls[64] = {};
+    GetClassNameW(w, cls, 64);
+    RECT r{};
+    wchar_t title[256] = {};
+    GetWindowTextW(w, title, 256);
+    if (IsWindowVisible(w) && GetWindowRect(w, &r))
+      Print(std::wstring(cls) + L" " + std::to_wstring(r.right - r.left) + L" " +
+            std::to_wstring(r.bottom - r.top) + L" " + title);
+  }
+  return 0;
+}
+
+int Topmost(int seconds) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = L"KzlProbeTop";
+  RegisterClassW(&wc);
+  HWND w =
+      CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Probe oben",
+                      WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                      GetSystemMetrics(SM_CYSCREEN) / 2, nullptr, nullptr, wc.hInstance, nullptr);
+  if (!w) return 1;
+  SetForegroundWindow(w);
+  // NOTE: Wine 8 reports no foreground change to event hooks; the probe reports its own, as
+  // the system does on Windows.
+  NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, w, OBJID_WINDOW, CHILDID_SELF);
+  Print(L"shown");
+  PumpMessages(seconds);
+  return 0;
+}
+
+int SessionChange(WPARAM change) {
+  HWND loop = FindWindowW(L"KreuzlichtLoop", nullptr);
+  if (!loop) return 1;
+  SendMessageW(loop, WM_WTSSESSION_CHANGE, change, 0);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -173,6 +231,16 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"message-text" && argc == 3) return MessageText(argv[2]);
   if (command == L"resources" && argc == 3) return Resources(argv[2]);
   if (command == L"windows" && argc == 3) return Windows(argv[2]);
+  if (command == L"stack") return Stack();
+  if (command == L"foreground") {
+    wchar_t title[256] = {};
+    GetWindowTextW(GetForegroundWindow(), title, 256);
+    Print(title);
+    return 0;
+  }
+  if (command == L"topmost" && argc == 3)
+    return Topmost(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
+  if (command == L"session" && argc == 3) return SessionChange(std::wcstoul(argv[2], nullptr, 0));
   if (command == L"metrics") {
     // NOTE: under Wine the desktop process, started on first need, updates the monitor list.
     GetDesktopWindow();
@@ -181,7 +249,8 @@ int wmain(int argc, wchar_t** argv) {
           std::to_wstring(GetSystemMetrics(SM_CXVIRTUALSCREEN)));
     return 0;
   }
-  Print(L"usage: probe hold-hotkey MODIFIERS VK SECONDS | message-text TITLE | resources EXE | "
-        L"metrics | windows CLASS");
+  Print(
+      L"usage: probe hold-hotkey MODIFIERS VK SECONDS | message-text TITLE | resources EXE | "
+      L"metrics | windows CLASS | stack | topmost SECONDS | session CHANGE");
   return 2;
 }

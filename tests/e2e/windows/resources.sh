@@ -8,7 +8,7 @@ headers=$("$KZL_OBJDUMP" -p "$KZL_EXE") || fail "objdump cannot read $KZL_EXE"
 imports=$(awk '/DLL Name:/ { print tolower($3) }' <<<"$headers" | sort)
 for dll in $imports; do
   case $dll in
-    kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | comctl32.dll | comdlg32.dll | msvcrt.dll) ;;
+    kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | comctl32.dll | comdlg32.dll | wtsapi32.dll | msvcrt.dll) ;;
     *) fail "imports a DLL that is not part of Windows: $dll" ;;
   esac
 done

@@ -1,0 +1,85 @@
+// The bars' place at the top of the z-order: the event hooks and the check that raises them.
+#include "platform/win32/win32_stacking.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/win32/win32_window.h"
+
+namespace platform::win32 {
+namespace {
+
+// An event hook procedure gets no data of its own: the context of this thread's watch.
+thread_local Context* watchContext = nullptr;
+
+bool TopLevel(HWND hwnd) { return hwnd && GetAncestor(hwnd, GA_PARENT) == GetDesktopWindow(); }
+
+}  // namespace
+
+StackWatch::StackWatch(Context& context) : context_(context) {
+  watchContext = &context_;
+  // NOTE: out-of-context hooks are called on this thread while it takes messages, in our
+  // loop and in the modal loops of the system alike; WINEVENT_SKIPOWNPROCESS leaves out what
+  // our own windows do, so raising the bars reports nothing back.
+  constexpr DWORD kFlags = WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS;
+  foreground_ = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                                &StackWatch::OnEvent, 0, 0, kFlags);
+  objects_ = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_REORDER, nullptr, &StackWatch::OnEvent,
+                             0, 0, kFlags);
+}
+
+StackWatch::~StackWatch() {
+  if (objects_) UnhookWinEvent(objects_);
+  if (foreground_) UnhookWinEvent(foreground_);
+  watchContext = nullptr;
+}
+
+void CALLBACK StackWatch::OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject,
+                                  LONG idChild, DWORD, DWORD) {
+  Context* context = watchContext;
+  if (!context || !context->loopWindow || context->restackPosted) return;
+  switch (event) {
+    case EVENT_SYSTEM_FOREGROUND: break;
+    case EVENT_OBJECT_SHOW:
+      // A top-level window that appears above the bars is topmost itself.
+      if (idObject != OBJID_WINDOW || idChild != CHILDID_SELF || !TopLevel(hwnd)) return;
+      if (!(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST)) return;
+      break;
+    case EVENT_OBJECT_REORDER:
+      // The desktop's children, the top-level windows, changed their order.
+      if (hwnd != GetDesktopWindow()) return;
+      break;
+    default: return;
+  }
+  // Once per burst of events: the check runs when the loop window's queue gets to it.
+  context->restackPosted = PostMessageW(context->loopWindow, kMsgRestack, 0, 0) != FALSE;
+}
+
+void KeepBarsOnTop(const Context& context) {
+  std::vector<HWND> bars;
+  for (const Win32Window* window : context.windows)
+    if (window->IsBar() && window->Topmost() && window->ShowsArea()) bars.push_back(window->Hwnd());
+  if (bars.empty()) return;
+  // From the top of the z-order down to the last bar: a visible window of another program on
+  // the way lies above a bar.
+  const DWORD ours = GetCurrentProcessId();
+  std::size_t left = bars.size();
+  bool covered = false;
+  for (HWND w = GetTopWindow(nullptr); w && left > 0 && !covered; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (std::find(bars.begin(), bars.end(), w) != bars.end()) {
+      --left;
+      continue;
+    }
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    covered = process != ours && IsWindowVisible(w);
+  }
+  if (!covered) return;
+  std::vector<BarPlacement> batch;
+  for (HWND bar : bars)
+    batch.push_back(
+        {bar, HWND_TOPMOST, {}, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER});
+  PlaceBars(batch);
+}
+
+}  // namespace platform::win32

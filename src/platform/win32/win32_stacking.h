@@ -1,0 +1,35 @@
+// Keeps the bars above every other window. Topmost is set once and moving a bar never touches
+// the z-order, so another topmost window (the taskbar when it is clicked, a restarted shell,
+// any program's always-on-top window) would stay above the bars. Out-of-context event hooks
+// tell when another window comes to the foreground, is shown or changes the z-order; the loop
+// window then raises the bars once, without activating them, when a window of another program
+// is above one of them.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/win32/win32_context.h"
+
+namespace platform::win32 {
+
+class StackWatch {
+ public:
+  explicit StackWatch(Context& context);
+  ~StackWatch();
+  StackWatch(const StackWatch&) = delete;
+  StackWatch& operator=(const StackWatch&) = delete;
+
+ private:
+  static void CALLBACK OnEvent(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG idObject,
+                               LONG idChild, DWORD thread, DWORD time);
+
+  Context& context_;
+  HWINEVENTHOOK foreground_ = nullptr;
+  HWINEVENTHOOK objects_ = nullptr;
+};
+
+// Raises the shown topmost bars above the rest when a visible window of another program is
+// above one of them; does nothing otherwise.
+void KeepBarsOnTop(const Context& context);
+
+}  // namespace platform::win32

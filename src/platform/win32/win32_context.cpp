@@ -20,12 +20,6 @@ HWND Context::ActiveDialog() const {
   return nullptr;
 }
 
-HWND Context::MainWindow() const {
-  for (Win32Window* window : windows)
-    if (window->IsMainForm() && window->Hwnd()) return window->Hwnd();
-  return nullptr;
-}
-
 void Context::ShowSettings() const {
   const HWND dialog = ActiveDialog();
   if (!dialog) return;

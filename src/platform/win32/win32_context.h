@@ -55,8 +55,6 @@ struct Context {
 
   // The settings window (the first visible dialog), or nullptr.
   HWND ActiveDialog() const;
-  // The main form's window (the main bar, which carries the taskbar entry), or nullptr.
-  HWND MainWindow() const;
   // Brings the settings window to the front and gives it the focus.
   void ShowSettings() const;
 

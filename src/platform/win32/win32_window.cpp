@@ -57,10 +57,11 @@ Win32Window::Win32Window(Context& context, const WindowState& state, WindowEvent
   // A bar's initial size may be empty; the window gets its real size when it is shown.
   const int width = IsBar() ? std::max(bounds_.Width, 1) : bounds_.Width;
   const int height = IsBar() ? std::max(bounds_.Height, 1) : bounds_.Height;
-  // A dialog is owned by the main form's window: the program keeps one taskbar entry, and
-  // choosing it brings the dialog, the main window's last active popup, to the front.
-  // NOTE: an owned window stays above its owner, and the owner being topmost makes it topmost.
-  const HWND owner = IsDialog() ? context_.MainWindow() : nullptr;
+  // A dialog is owned by the hidden loop window, so the main form's window keeps the program's
+  // only taskbar entry (choosing it hands the activation on to the dialog).
+  // NOTE: an owned window takes on a topmost owner's place; the loop window is not topmost,
+  // so the dialog stays an ordinary window below the bars.
+  const HWND owner = IsDialog() ? context_.loopWindow : nullptr;
   settingBounds_ = true;
   CreateWindowExW(ExStyle(), kClassName, caption.c_str(), Style(), bounds_.Left, bounds_.Top, width,
                   height, owner, nullptr, context_.instance, this);

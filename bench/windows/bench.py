@@ -701,7 +701,8 @@ lines += [
     "`winepath -w`), which holds the count so far and is rewritten once a second; the rate is "
     "taken between two writes, from their modification times. Start is from the fork of `wine` "
     "to the first map of a bar, with the prefix booted, its wineserver up and one unmeasured start "
-    "and close of the exe behind it (the first starts in a fresh prefix are slow: 3–11 s).",
+    "and close of the exe behind it; in a prefix booted a minute before, starts of either "
+    "variant took seconds, not the ~0.4 s of a long-used prefix.",
     "",
     "Goals, from the medians:",
     "",
@@ -754,7 +755,7 @@ if len(per_tick) == 2 and per_tick["baseline"] > 2:
         f"While the pointer moves over the desktop the exe ticks {fmt(m['ticks_move']['ours'])} "
         f"times a second (baseline {fmt(m['ticks_move']['baseline'])}) against "
         f"~{move_rate:.0f} XTest moves a second, and uses {fmt(per_tick['ours'])} ms of CPU per "
-        f"tick (baseline {fmt(per_tick['baseline'])} ms): a tick that moves the bars costs far "
+        f"tick (baseline {fmt(per_tick['baseline'])} ms): a tick that moves the bars costs "
         "more than the 2 ms between ticks under Wine, so neither program keeps up with every move "
         "and the CPU goes to moving and resizing the four bars, which both do alike. Idle ticks "
         "save the ticks that find nothing new; they cannot halve that work.")

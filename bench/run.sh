@@ -83,7 +83,8 @@ if [[ -x $linux_program ]]; then
   echo "== soak, Linux program, ${SOAK_SECONDS}s" >&2
   /usr/bin/python3 bench/soak/soak_linux.py "$linux_program" "$SOAK_SECONDS" >"$soak_linux" &
 fi
-if [[ -x build/windows/Kreuzlicht.exe && -f bench/soak/soak_windows.sh ]]; then
+# The Windows driver builds build/windows-bench; the soak runs its kreuzlicht-bench.exe.
+if [[ -f build/windows-bench/kreuzlicht-bench.exe && -f bench/soak/soak_windows.sh ]]; then
   echo "== soak, Windows program, ${SOAK_SECONDS}s" >&2
   bash bench/soak/soak_windows.sh "$SOAK_SECONDS" >"$soak_windows" &
 fi

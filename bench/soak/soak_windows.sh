@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Soak of the Windows program: Kreuzlicht.exe under Wine on a private Xvfb (as the end-to-end
-# tests run it) while the pointer moves without a pause (XTest, ~200 moves a second) for
+# Soak of the Windows program: kreuzlicht-bench.exe (the program as it ships plus a tick counter)
+# under Wine on a private Xvfb (as the end-to-end tests run it) while the pointer moves without a
+# pause (XTest, ~200 moves a second, over the desktop and across the settings window) for
 # SOAK_SECONDS. The program's memory, file descriptors, threads and X resources must be the same
-# at the end as at the start.
+# at the end as at the start, and once the pointer is still again its timer must idle again.
 #
 # Prints "name | value" rows for bench/run.sh and nothing else on stdout; logs go to stderr.
 # Usage: soak_windows.sh [SECONDS]   (default $SOAK_SECONDS, else 600)
-#        KZL_EXE=path/to/Kreuzlicht.exe overrides the exe (default build/windows/Kreuzlicht.exe).
+#        KZL_EXE=path/to/kreuzlicht-bench.exe overrides the exe (default
+#        build/windows-bench/kreuzlicht-bench.exe, built by bench/windows/run.sh).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 SOAK_SECONDS=${1:-${SOAK_SECONDS:-600}}
-export KZL_EXE=${KZL_EXE:-$ROOT/build/windows/Kreuzlicht.exe}
-[[ -f "$KZL_EXE" ]] || { echo "no $KZL_EXE: build the windows preset first" >&2; exit 1; }
+export KZL_EXE=${KZL_EXE:-$ROOT/build/windows-bench/kreuzlicht-bench.exe}
+[[ -f "$KZL_EXE" ]] || { echo "no $KZL_EXE: run bench/windows/run.sh first" >&2; exit 1; }
+# Wine names the X windows' class after the exe.
+BAR_CLASS=$(basename "$KZL_EXE" | tr '[:upper:]' '[:lower:]')
 
 # The shared e2e steps log to stdout: everything but the rows goes to stderr.
 exec 3>&1 1>&2
@@ -21,6 +25,37 @@ MOVER=$E2E_TMP/mover
 gcc -O2 -Wall -o "$MOVER" "$ROOT/bench/windows/mover.c" -lxcb -lxcb-xtest -lm
 
 source "$ROOT/bench/windows/wineserver_pid.sh"
+
+# The bars by the exe's own class (lib.sh looks for Kreuzlicht.exe's).
+bar_ids() { python3 "$HERE/xbars.py" "$BAR_CLASS" | grep -v ' Kreuzlicht v1\.0$' | awk '{ print $1 }'; }
+bar_count() { bar_ids | grep -c . || true; }
+
+# The exe writes its tick count so far once a second to this file, named by its Windows path
+# (Z: is the host's root under Wine).
+TICKS=$E2E_TMP/ticks
+export KREUZLICHT_TICKS_FILE="Z:${TICKS//\//\\}"
+
+# read_ticks: "mtime count" of the ticks file (the exe rewrites it: read until a whole one; the
+# line ends in CR LF, as a Windows program writes text).
+read_ticks() {
+  local m k
+  for _ in $(seq 50); do
+    m=$(stat -c %.3Y "$TICKS" 2>/dev/null) && k=$(tr -d '\r\n' <"$TICKS" 2>/dev/null) &&
+      [[ $k =~ ^[0-9]+$ && $(stat -c %.3Y "$TICKS") == "$m" ]] && { echo "$m $k"; return; }
+    sleep 0.05
+  done
+  echo "0 0"
+}
+
+# ticks_per_second SECONDS: the tick rate over that time, between two writes of the file.
+ticks_per_second() {
+  local k0 m0 k1 m1
+  read -r m0 k0 < <(read_ticks)
+  sleep "$1"
+  read -r m1 k1 < <(read_ticks)
+  awk -v k="$((k1 - k0))" -v m0="$m0" -v m1="$m1" \
+    'BEGIN { if (m1 > m0) printf "%.1f\n", k / (m1 - m0); else print "nan" }'
+}
 
 status_kib() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
 
@@ -65,6 +100,7 @@ log "start: RSS $rss0 KiB, wineserver $srv0 KiB, $fds0 fds, $thr0 threads, $xres
 log "moving the pointer for $SOAK_SECONDS s"
 "$MOVER" "$SOAK_SECONDS" 200 >"$E2E_TMP/moves" &
 mover=$!
+ticks_moving=$(ticks_per_second 5)
 while kill -0 "$mover" 2>/dev/null; do
   sleep 10
   program_running || break
@@ -74,6 +110,8 @@ done
 wait "$mover" || log "the mover failed"
 moves=$(cat "$E2E_TMP/moves")
 sleep 1
+ticks_rest=nan
+program_running && ticks_rest=$(ticks_per_second 5)
 
 alive=0
 rss1=0 srv1=0 fds1=0 thr1=0 xres1=0
@@ -98,5 +136,7 @@ threads at start | $thr0
 threads at end | $thr1
 X resources at start | $xres0
 X resources at end | $xres1
+timer ticks per second, pointer moving (first 5 s) | $ticks_moving
+timer ticks per second at rest after the soak | $ticks_rest
 program still running at the end (1 = yes) | $alive
 ROWS

@@ -1,0 +1,788 @@
+"""Figures for the Windows program under Wine, the program as it ships and its baseline run side by
+side, each on a fresh private Xvfb (with openbox) and a fresh Wine prefix of its own, measured from
+outside:
+  - pointer move -> bar moved while the pointer keeps moving: XTest moves, the ConfigureNotify of
+    the left bar seen by this separate client; once over the desktop (under Wine no raw input
+    arrives there) and once over the program's settings window (raw input and mouse messages);
+  - the first move after a rest (the pointer still for at least 1 s): the same latency;
+  - CPU of the exe and of the prefix's wineserver (all their threads), at rest and while the
+    pointer moves, from the nanoseconds in /proc/PID/task/*/schedstat; beside them the X server
+    and every process of the prefix;
+  - timer ticks per second at rest and while moving, from the exe's ticks file;
+  - start -> first bar mapped; exe sizes.
+
+kreuzlicht-bench.exe runs as "Kreuzlicht", the program as it ships, and with KREUZLICHT_BASELINE=1
+as the baseline (the timer ticks every 2 ms whether or not anything changed).
+
+Usage: bench.py BENCH_EXE RELEASE_EXE OUT.md
+Environment: RUNS (default 5), REST_SECONDS (10), MOVE_SECONDS (5), MOVES (200), FIRST_MOVES (10),
+IDLE_SECONDS (5)."""
+import contextlib
+import os
+import platform
+import random
+import select
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, display as xdisplay
+from Xlib.ext import xtest
+
+bench_exe, release_exe, out_path = (os.path.abspath(a) for a in sys.argv[1:4])
+RUNS = int(os.environ.get("RUNS", "5"))
+REST_SECONDS = float(os.environ.get("REST_SECONDS", "10"))
+MOVE_SECONDS = float(os.environ.get("MOVE_SECONDS", "5"))
+MOVES = int(os.environ.get("MOVES", "200"))
+FIRST_MOVES = int(os.environ.get("FIRST_MOVES", "10"))
+IDLE_SECONDS = float(os.environ.get("IDLE_SECONDS", "5"))
+SAFETY_MS = 30  # the Win32 backend's safety period
+WIDTH, HEIGHT = 1920, 1080
+GAP, THICKNESS = 100, 80  # the program's defaults
+SETTINGS_TITLE = "Kreuzlicht v1.0"
+# Wine names each X window's WM_CLASS after the exe.
+BAR_CLASS = os.path.basename(bench_exe).lower()
+REST_AT = (500, 400)  # over the desktop, left of the centred settings window
+
+VARIANTS = {
+    "ours": {},
+    "baseline": {"KREUZLICHT_BASELINE": "1"},
+}
+
+
+def log(message):
+    print(f"[{time.strftime('%H:%M:%S')}] {message}", file=sys.stderr, flush=True)
+
+
+def fail(message):
+    raise RuntimeError(message)
+
+
+def wait_for(what, probe, timeout=30.0, interval=0.05):
+    deadline = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < deadline:
+        last = probe()
+        if last:
+            return last
+        time.sleep(interval)
+    fail(f"timed out waiting for {what} (last seen: {last!r})")
+
+
+def task_ns(pid):
+    """{tid: nanoseconds on a CPU} for every thread of the process ({} once it is gone)."""
+    times = {}
+    base = f"/proc/{pid}/task"
+    try:
+        tids = os.listdir(base)
+    except FileNotFoundError:
+        return times
+    for tid in tids:
+        try:
+            with open(f"{base}/{tid}/schedstat") as f:
+                times[tid] = int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # the thread ended while we listed them
+    return times
+
+
+def cpu_between(before, after):
+    """Seconds on a CPU between two task_ns() samples; a thread that ended in between is lost,
+    one that started counts from zero."""
+    return sum(ns - before.get(tid, 0) for tid, ns in after.items()) / 1e9
+
+
+class TickSampler:
+    """Reads the exe's ticks file: the count so far, rewritten once a second. The count is the one
+    at the file's modification time, so rates come from pairs of (mtime, count)."""
+
+    def __init__(self, path):
+        self.path = path
+        self.samples = []
+        self.since = 0
+
+    def poll(self):
+        try:
+            m0 = os.stat(self.path).st_mtime_ns
+            with open(self.path) as f:
+                text = f.read().strip()
+            m1 = os.stat(self.path).st_mtime_ns
+        except FileNotFoundError:
+            return
+        if m0 != m1 or not text.isdigit():
+            return  # caught between the truncation and the write
+        if not self.samples or self.samples[-1][0] != m1:
+            self.samples.append((m1, int(text)))
+
+    def start(self):
+        self.samples = []
+        self.since = time.time_ns()
+
+    def rate(self):
+        """Ticks per second between the first write after start() and the last one seen."""
+        seen = [s for s in self.samples if s[0] >= self.since]
+        if len(seen) < 2:
+            return None
+        (m0, k0), (m1, k1) = seen[0], seen[-1]
+        return (k1 - k0) / ((m1 - m0) / 1e9)
+
+
+def percentile(values, p):
+    """Nearest rank."""
+    values = sorted(values)
+    return values[min(len(values) - 1, int(round(p / 100 * (len(values) - 1))))]
+
+
+def next_event(d, deadline):
+    """The next event from the server, or None once the deadline has passed."""
+    while not d.pending_events():
+        left = deadline - time.monotonic()
+        if left <= 0:
+            return None
+        select.select([d.fileno()], [], [], left)
+    return d.next_event()
+
+
+class WineSession:
+    """A private Xvfb with openbox and a fresh Wine prefix whose wineserver stays up."""
+
+    def __init__(self):
+        self.tmp = tempfile.mkdtemp(prefix="kzl-winbench-")
+        self.procs = []
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(xvfb)
+        self.xserver = xvfb.pid
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()
+        if not number:
+            fail("Xvfb did not start")
+        self.prefix = os.path.join(self.tmp, "prefix")
+        os.makedirs(self.prefix)
+        self.env = dict(os.environ, DISPLAY=":" + number, WINEPREFIX=self.prefix,
+                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.d = xdisplay.Display(":" + number)
+        self.root = self.d.screen().root
+        self.procs.append(subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL))
+        wait_for("openbox", lambda: self.root.get_full_property(
+            self.d.intern_atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType))
+        self.program = None
+        self.booting = None
+
+    def boot(self):
+        """Starts wineboot; finish_boot() waits for it (so that both prefixes boot at once)."""
+        # The server forks into the background: it must not hold a pipe of ours open.
+        subprocess.run(["wineserver", "-p"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.booting = subprocess.Popen(["wineboot", "-i"], env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def finish_boot(self):
+        if self.booting.wait(120) != 0:
+            fail("wineboot failed")
+        # A crash must end the program, not wait on a dialog.
+        self.wine(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog",
+                   "/t", "REG_DWORD", "/d", "0", "/f"])
+        self.server = self.wineserver_pid()
+        if self.server is None:
+            fail(f"no wineserver for {self.prefix}")
+
+    def wine(self, argv):
+        """Runs a Wine tool and returns its output. Through a file, not a pipe: a process Wine
+        starts on the way (its services) would hold a pipe open after the tool has ended."""
+        with tempfile.TemporaryFile(dir=self.tmp) as out:
+            subprocess.run(argv, env=self.env, check=True, stdout=out,
+                           stderr=subprocess.DEVNULL, timeout=60)
+            out.seek(0)
+            return out.read().decode("utf-8", "replace")
+
+    def wineserver_pid(self):
+        """The wineserver's working directory is named after the prefix's device and inode."""
+        st = os.stat(self.prefix)
+        name = "server-%x-%x" % (st.st_dev, st.st_ino)
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                if (open(f"/proc/{pid}/comm").read().startswith("wineserver")
+                        and os.readlink(f"/proc/{pid}/cwd").endswith("/" + name)):
+                    return int(pid)
+            except OSError:
+                pass
+        return None
+
+    def prefix_pids(self):
+        """Every process that runs in this prefix (the exe, Wine's services, explorer, ...)."""
+        want = f"WINEPREFIX={self.prefix}".encode()
+        pids = []
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                with open(f"/proc/{pid}/environ", "rb") as f:
+                    if want in f.read().split(b"\0"):
+                        pids.append(int(pid))
+            except OSError:
+                pass
+        return pids
+
+    def warm_up(self):
+        """Starts the exe once, unmeasured, and returns at once; finish_warm_up() closes it.
+        NOTE: the first starts in a freshly booted prefix took 3-11 s instead of well under one."""
+        self.warming = subprocess.Popen(["wine", bench_exe], env=self.env, cwd=self.tmp,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def finish_warm_up(self):
+        wait_for("the warm-up start's bars", lambda: len(self.windows_of(BAR_CLASS)) >= 4,
+                 timeout=60)
+        # Closed as a window is (WM_CLOSE): a killed program made the next start slow.
+        subprocess.run(["wine", "taskkill", "/im", os.path.basename(bench_exe)], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        try:
+            self.warming.wait(20)
+        except subprocess.TimeoutExpired:
+            log("the warm-up start did not close; killing it")
+            self.warming.kill()
+            self.warming.wait()
+        wait_for("the warm-up start's windows to go", lambda: not self.windows_of(BAR_CLASS),
+                 timeout=10)
+
+    def windows_of(self, wm_class):
+        """Mapped top-level windows of that class larger than 1x1 (Wine's helper windows are
+        1x1), at the root or inside a window manager's frame: [(window, x, y, w, h, name)]."""
+        found = []
+        try:
+            tops = self.root.query_tree().children
+        except Exception:
+            return found
+        for top in tops:
+            try:
+                candidates = [top] + list(top.query_tree().children)
+            except Exception:
+                continue
+            for w in candidates:
+                try:
+                    cls = w.get_wm_class()
+                    if not cls or cls[0].lower() != wm_class:
+                        continue
+                    if w.get_attributes().map_state != X.IsViewable:
+                        continue
+                    g = w.get_geometry()
+                    if g.width <= 1 or g.height <= 1:
+                        continue
+                    at = w.translate_coords(self.root, 0, 0)
+                    name = w.get_wm_name() or ""
+                except Exception:
+                    continue
+                found.append((w, -at.x, -at.y, g.width, g.height, name))
+        return found
+
+    def move(self, x, y):
+        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
+        self.d.flush()
+
+    def close(self):
+        with contextlib.suppress(Exception):
+            subprocess.run(["wineserver", "-k"], env=self.env, timeout=20,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if self.program is not None:
+            with contextlib.suppress(Exception):
+                self.program.wait(5)
+        with contextlib.suppress(Exception):
+            self.d.close()
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+class Subject:
+    """The exe as one of the variants, in a Wine session of its own."""
+
+    def __init__(self, name, session):
+        self.name, self.s = name, session
+        self.r = {}
+        self.ticks = TickSampler(os.path.join(session.tmp, "ticks"))
+        self.left = None
+        self.gaps = []  # between this program's latency moves (ms)
+        self.last_move = None
+
+    def bars(self):
+        return [b for b in self.s.windows_of(BAR_CLASS) if b[5] != SETTINGS_TITLE]
+
+    def left_bar_at(self, x, y):
+        """The left bar is where it belongs for a pointer at (x, y)."""
+        want = (0, y - THICKNESS // 2, x - GAP, THICKNESS)
+        return next((b[0] for b in self.bars() if tuple(b[1:5]) == want), None)
+
+    def start(self):
+        """Starts the exe and waits until its bars stand around REST_AT; the time to the first map
+        of a bar the server reports is the start figure."""
+        s = self.s
+        s.move(*REST_AT)
+        s.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        s.d.sync()
+        # The exe opens the ticks file by a Windows path: Z: is the host's root.
+        ticks_path = s.wine(["winepath", "-w", self.ticks.path]).strip()
+        env = dict(s.env, KREUZLICHT_TICKS_FILE=ticks_path, **VARIANTS[self.name])
+        with open(os.path.join(s.tmp, "program.log"), "wb") as out:
+            t0 = time.monotonic()
+            s.program = subprocess.Popen(["wine", bench_exe], env=env, stdout=out, stderr=out,
+                                         cwd=s.tmp)
+        # Under Wine the wine process becomes the exe (its pid is the Windows process's).
+        self.pid = s.program.pid
+        deadline = t0 + 60
+        while (e := next_event(s.d, deadline)) is not None:
+            if e.type != X.MapNotify:
+                continue
+            try:
+                cls = e.window.get_wm_class()
+                g = e.window.get_geometry()
+            except Exception:
+                continue
+            if cls and cls[0].lower() == BAR_CLASS and g.width > 1 and g.height > 1:
+                self.r["first_bar"] = (time.monotonic() - t0) * 1000
+                break
+        s.root.change_attributes(event_mask=0)
+        s.d.sync()
+        settings = wait_for("the settings window", lambda: next(
+            (b for b in s.windows_of(BAR_CLASS) if b[5] == SETTINGS_TITLE), None))
+        wait_for("the bars around the pointer", lambda: self.left_bar_at(*REST_AT))
+        # The pointer over the settings window, clear of its edges.
+        _, x, y, w, h, _ = settings
+        self.over_settings = (x + w // 2, y + h // 2)
+        if w < 100 or h < 200 or x < GAP + 10:
+            fail(f"the settings window is not where the latency moves need it: {settings[1:5]}")
+        wait_for("the ticks file", lambda: os.path.exists(self.ticks.path), timeout=5)
+
+    def watch_left_bar(self, at):
+        """The left bar's top edge follows the pointer's Y; None stops watching."""
+        s = self.s
+        if at is not None:
+            s.move(*at)
+            self.left = wait_for("the left bar", lambda: self.left_bar_at(*at), timeout=5)
+        self.left.change_attributes(event_mask=X.StructureNotifyMask if at is not None else 0)
+        s.d.sync()
+        while s.d.pending_events():
+            s.d.next_event()
+
+    def latency(self, x, y):
+        """One XTest move to (x, y); the time until the left bar is configured there, or None."""
+        s = self.s
+        want = y - THICKNESS // 2
+        t = time.perf_counter()
+        if self.last_move is not None:
+            self.gaps.append((t - self.last_move) * 1000)
+        self.last_move = t
+        s.move(x, y)
+        deadline = time.monotonic() + 1
+        while (e := next_event(s.d, deadline)) is not None:
+            if e.type == X.ConfigureNotify and e.window == self.left and e.y == want:
+                return (time.perf_counter() - t) * 1000
+        return None
+
+    def phase_pids(self):
+        return {"exe": [self.pid], "srv": [self.s.server], "x": [self.s.xserver],
+                "all": sorted(set(self.s.prefix_pids() + [self.s.server, self.s.xserver]))}
+
+    def begin(self, pids=None):
+        self.ticks.start()
+        self.pids = pids or self.phase_pids()
+        self.t0 = {k: {p: task_ns(p) for p in v} for k, v in self.pids.items()}
+
+    def end(self, dt, phase):
+        for k, v in self.pids.items():
+            cpu = sum(cpu_between(self.t0[k][p], task_ns(p)) for p in v)
+            self.r[f"{phase}_{k}"] = cpu / dt * 100
+        if f"{phase}_exe" in self.r:
+            self.r[f"{phase}_sum"] = self.r[f"{phase}_exe"] + self.r[f"{phase}_srv"]
+        if (rate := self.ticks.rate()) is not None:
+            self.r[f"ticks_{phase}"] = rate
+
+    def check_alive(self):
+        if self.s.program.poll() is not None:
+            fail(f"{self.name} exited during the run")
+
+
+def latency_round(subjects, where, key):
+    """MOVES moves per program while the pointer keeps moving; the programs take turns, one move
+    each, in an order shuffled every round."""
+    samples = {subject.name: [] for subject in subjects}
+    lost = dict.fromkeys(samples, 0)
+    for subject in subjects:
+        subject.last_move = None
+        subject.watch_left_bar(where(subject))
+    for i in range(MOVES):
+        for subject in random.sample(subjects, len(subjects)):
+            x, y = where(subject)
+            ms = subject.latency(x, y + (60 if i % 2 == 0 else 0) + i % 7)
+            if ms is None:
+                lost[subject.name] += 1
+            else:
+                samples[subject.name].append(ms)
+            # A random pause: a fixed one locks the moves to the phase of a periodic tick.
+            time.sleep(random.uniform(0.001, 0.0025))
+    for subject in subjects:
+        subject.watch_left_bar(None)
+        got = samples[subject.name]
+        if got:
+            subject.r[f"{key}_p50"] = statistics.median(got)
+            subject.r[f"{key}_p99"] = percentile(got, 99)
+        subject.r[f"{key}_lost"] = lost[subject.name]
+
+
+def first_moves(subjects):
+    """FIRST_MOVES moves per program, each after the pointer has been still for 1-1.5 s."""
+    samples = {subject.name: [] for subject in subjects}
+    lost = dict.fromkeys(samples, 0)
+    for subject in subjects:
+        subject.watch_left_bar(REST_AT)
+    x, y = REST_AT
+    for i in range(FIRST_MOVES):
+        time.sleep(random.uniform(1.0, 1.5))
+        for subject in random.sample(subjects, len(subjects)):
+            ms = subject.latency(x, y + (30 if i % 2 == 0 else 0))
+            if ms is None:
+                lost[subject.name] += 1
+            else:
+                samples[subject.name].append(ms)
+    for subject in subjects:
+        subject.watch_left_bar(None)
+        got = samples[subject.name]
+        if got:
+            subject.r["first_p50"] = statistics.median(got)
+            subject.r["first_max"] = max(got)
+        subject.r["first_lost"] = lost[subject.name]
+
+
+def measure(order):
+    """One run: both programs side by side, each on a fresh Xvfb and Wine prefix of its own,
+    through the same stretch of the machine's load. Returns {name: {figure: value}}."""
+    with contextlib.ExitStack() as stack:
+        subjects = []
+        for name in order:
+            session = WineSession()
+            stack.callback(session.close)
+            subjects.append(Subject(name, session))
+        for subject in subjects:
+            subject.s.boot()
+        for subject in subjects:
+            subject.s.finish_boot()
+        for subject in subjects:
+            subject.s.warm_up()
+        for subject in subjects:
+            subject.s.finish_warm_up()
+
+        # The wineserver and X server with no program yet: Wine's services only.
+        time.sleep(2)
+        for subject in subjects:
+            subject.begin({"srv": [subject.s.server], "x": [subject.s.xserver]})
+        t0 = time.monotonic()
+        time.sleep(IDLE_SECONDS)
+        dt = time.monotonic() - t0
+        for subject in subjects:
+            subject.end(dt, "idle")
+
+        # One start at a time, so that starts do not compete.
+        for subject in subjects:
+            subject.start()
+
+        latency_round(subjects, lambda subject: (REST_AT[0], REST_AT[1] - 100), "lat")
+        latency_round(subjects, lambda subject: (subject.over_settings[0],
+                                                 subject.over_settings[1] - 60), "latw")
+
+        # Rest: no pointer motion anywhere, the pointer over the desktop.
+        for subject in subjects:
+            subject.s.move(*REST_AT)
+        time.sleep(1.5)
+        for subject in subjects:
+            subject.begin()
+        t0 = time.monotonic()
+        while time.monotonic() - t0 < REST_SECONDS:
+            time.sleep(0.1)
+            for subject in subjects:
+                subject.ticks.poll()
+        dt = time.monotonic() - t0
+        for subject in subjects:
+            subject.end(dt, "rest")
+
+        first_moves(subjects)
+
+        # Moving: about 230 XTest moves per second on each X server, over the desktop left of
+        # the settings window.
+        for subject in subjects:
+            subject.begin()
+        t0 = time.monotonic()
+        i = 0
+        while time.monotonic() - t0 < MOVE_SECONDS:
+            for subject in subjects:
+                subject.s.move(150 + (i * 7) % 550, 150 + (i * 3) % 800)
+            i += 1
+            if i % 25 == 0:
+                for subject in subjects:
+                    subject.ticks.poll()
+            time.sleep(0.004)
+        dt = time.monotonic() - t0
+        for subject in subjects:
+            subject.end(dt, "move")
+            subject.r["move_rate"] = i / dt
+            subject.r["gap_p10"] = percentile(subject.gaps, 10)
+            subject.r["gap_p90"] = percentile(subject.gaps, 90)
+            subject.check_alive()
+        return {subject.name: subject.r for subject in subjects}
+
+
+def version(argv):
+    try:
+        p = subprocess.run(argv, capture_output=True, text=True, timeout=10)
+        return p.stdout.strip().splitlines()[0]
+    except Exception:
+        return "unknown"
+
+
+# The order of the starts and of the X servers turns from run to run.
+results = {name: [] for name in VARIANTS}
+started = time.monotonic()
+names = list(VARIANTS)
+for run in range(RUNS):
+    measured = measure(names[run % len(names):] + names[:run % len(names)])
+    for name in names:
+        results[name].append(measured[name])
+        log(f"run {run + 1}/{RUNS} {name}: " +
+            ", ".join(f"{k} {v:.3f}" for k, v in measured[name].items()))
+log(f"total {time.monotonic() - started:.0f} s")
+
+
+def fmt(v):
+    return f"{v:.0f}" if abs(v) >= 100 else f"{v:.3g}" if abs(v) >= 1 else f"{v:.2g}" if v else "0"
+
+
+def values(name, key):
+    return [r[key] for r in results[name] if key in r]
+
+
+def median(name, key):
+    vals = values(name, key)
+    return statistics.median(vals) if vals else None
+
+
+def spread(name, key):
+    vals = values(name, key)
+    if not vals:
+        return "–"
+    return f"{fmt(min(vals))} / {fmt(statistics.median(vals))} / {fmt(max(vals))}"
+
+
+def ratio(num, den):
+    if num is None or den is None or den <= 0:
+        return "–"
+    return f"{num / den:.2f}×"
+
+
+rows = [
+    ("CPU at rest, exe (% of one core)", "rest_exe"),
+    ("CPU at rest, wineserver (%)", "rest_srv"),
+    ("CPU at rest, exe + wineserver (%)", "rest_sum"),
+    ("CPU at rest, X server (%)", "rest_x"),
+    ("CPU at rest, every process of the prefix + wineserver + X server (%)", "rest_all"),
+    ("CPU while the pointer moves, exe (%)", "move_exe"),
+    ("CPU while the pointer moves, wineserver (%)", "move_srv"),
+    ("CPU while the pointer moves, exe + wineserver (%)", "move_sum"),
+    ("CPU while the pointer moves, X server (%)", "move_x"),
+    ("CPU while the pointer moves, every process of the prefix + wineserver + X server (%)",
+     "move_all"),
+    ("pointer move → bar moved, pointer over the desktop, p50 (ms)", "lat_p50"),
+    ("pointer move → bar moved, pointer over the desktop, p99 (ms)", "lat_p99"),
+    ("pointer move → bar moved, pointer over the settings window, p50 (ms)", "latw_p50"),
+    ("pointer move → bar moved, pointer over the settings window, p99 (ms)", "latw_p99"),
+    ("first move after ≥ 1 s at rest → bar moved, median of a run (ms)", "first_p50"),
+    ("first move after ≥ 1 s at rest → bar moved, slowest of a run (ms)", "first_max"),
+    ("timer ticks per second at rest", "ticks_rest"),
+    ("timer ticks per second while the pointer moves", "ticks_move"),
+    ("start → first bar mapped (ms)", "first_bar"),
+]
+m = {key: {n: median(n, key) for n in results} for _, key in rows}
+lost = {n: {k: int(sum(values(n, f"{k}_lost"))) for k in ("lat", "latw", "first")}
+        for n in results}
+gap_lo = statistics.median(r["gap_p10"] for n in results for r in results[n])
+gap_hi = statistics.median(r["gap_p90"] for n in results for r in results[n])
+move_rate = statistics.median(r["move_rate"] for n in results for r in results[n])
+idle_srv = statistics.median(v for n in results for v in values(n, "idle_srv"))
+idle_x = statistics.median(v for n in results for v in values(n, "idle_x"))
+cpu = "unknown CPU"
+with open("/proc/cpuinfo") as f:
+    for line in f:
+        if line.startswith("model name"):
+            cpu = line.split(":", 1)[1].strip()
+            break
+wine_version = version(["wine", "--version"])
+size_bench, size_release = os.path.getsize(bench_exe), os.path.getsize(release_exe)
+
+
+def goal(label, value, limit, unit=""):
+    if value is None or limit is None:
+        return f"| {label} | not measured | – |"
+    met = "met" if value <= limit else "**missed**"
+    return f"| {label} | {fmt(value)}{unit} | {met} |"
+
+
+def plus(a, b):
+    return a + b if a is not None and b is not None else None
+
+
+def halved(a):
+    return a / 2 if a is not None else None
+
+
+lines = [
+    "## Windows (kreuzlicht-bench.exe under Wine)",
+    "",
+    f"Measured {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())} on {platform.system()} "
+    f"{platform.release()}, {cpu}, {os.cpu_count()} CPUs (shared machine: figures are "
+    f"indicative); {wine_version}, Xvfb {WIDTH}×{HEIGHT} with openbox, no compositor.",
+    "",
+    f"Each figure is min / median / max over {RUNS} runs. A run measures the two side by side, "
+    "each on a fresh Xvfb and a fresh Wine prefix of its own (`wineboot -i`, the wineserver kept "
+    "up with `wineserver -p`), so that the load of this shared machine falls on both alike: they "
+    "start one after the other, then take turns for the latency moves (one move each, in a "
+    "shuffled order every round), rest together and are moved together. Latency while the "
+    f"pointer keeps moving: {MOVES} XTest moves per program, place and run, each program's moves "
+    f"{fmt(gap_lo)}–{fmt(gap_hi)} ms apart (10th–90th percentile), p50 and p99 of each run; "
+    "once over the desktop, once over the program's settings window. First move after rest: "
+    f"{FIRST_MOVES} moves per run over the desktop, each after 1–1.5 s without motion. Rest: "
+    f"{REST_SECONDS:.0f} s without motion, the pointer over the desktop. Moving: "
+    f"{MOVE_SECONDS:.0f} s at ~{move_rate:.0f} XTest moves/s on each X server, over the desktop. "
+    f"Lost moves (no bar move within 1 s), all runs: Kreuzlicht {lost['ours']['lat']} / "
+    f"{lost['ours']['latw']} / {lost['ours']['first']}, baseline {lost['baseline']['lat']} / "
+    f"{lost['baseline']['latw']} / {lost['baseline']['first']} (desktop / settings window / "
+    "first move).",
+    "",
+    "- **Kreuzlicht**: `kreuzlicht-bench.exe`, the program as it ships plus a tick counter. A "
+    "tick that changes nothing is followed by the next only on pointer motion (`WM_INPUT` raw "
+    "input), any other dispatched message, a display change, or after the 30 ms safety period "
+    "(a `SetTimer`; no high-resolution timer armed at rest); while anything changes, ticks come "
+    "every 2 ms from a high-resolution waitable timer. The bars go to the window system in one "
+    "`DeferWindowPos` batch per tick.",
+    "- **baseline**: the same exe with `KREUZLICHT_BASELINE=1`, the design before: the timer "
+    "ticks every 2 ms whether or not anything changed.",
+    "",
+    "| figure | Kreuzlicht min / median / max | baseline min / median / max | "
+    "baseline ÷ Kreuzlicht |",
+    "|---|---|---|---|",
+]
+for label, key in rows:
+    lines.append(f"| {label} | {spread('ours', key)} | {spread('baseline', key)} | "
+                 f"{ratio(m[key]['baseline'], m[key]['ours'])} |")
+lines += [
+    f"| exe size (KiB) | {size_release / 1024:.0f} (`Kreuzlicht.exe`), {size_bench / 1024:.0f} "
+    "(`kreuzlicht-bench.exe`) | the same exe | – |",
+    "",
+    "Ratios from the medians: above 1× means Kreuzlicht costs less, is faster or ticks less. CPU "
+    "is the time on a CPU of every thread of the process (`/proc/PID/task/*/schedstat`), over the "
+    "wall time; the exe is the process `wine` became, the wineserver the one of the prefix. "
+    "\"Every process of the prefix\" adds Wine's services and `explorer.exe` (the processes whose "
+    "`WINEPREFIX` is the prefix) and the X server. Before the start, with no program running, "
+    f"the wineserver used {fmt(idle_srv)} % and the X server {fmt(idle_x)} % (median over both "
+    f"prefixes of every run, {IDLE_SECONDS:.0f} s each): that much of the rest figures is Wine's "
+    "own. Ticks come from the ticks file of the exe (`KREUZLICHT_TICKS_FILE`, a `Z:` path from "
+    "`winepath -w`), which holds the count so far and is rewritten once a second; the rate is "
+    "taken between two writes, from their modification times. Start is from the fork of `wine` "
+    "to the first map of a bar, with the prefix booted, its wineserver up and one unmeasured start "
+    "and close of the exe behind it; in a prefix booted a minute before, starts of either "
+    "variant took seconds, not the ~0.4 s of a long-used prefix.",
+    "",
+    "Goals, from the medians:",
+    "",
+    "| goal | measured | |",
+    "|---|---|---|",
+    goal("CPU at rest, exe + wineserver ≤ 1.5 % (the design before: 16 %; the old `SetTimer` "
+         "build: 4.75 %)", m["rest_sum"]["ours"], 1.5, " %"),
+]
+for key, place in (("lat", "over the desktop"), ("latw", "over the settings window")):
+    for pct in ("p50", "p99"):
+        b = m[f"{key}_{pct}"]["baseline"]
+        lines.append(goal(f"latency while the pointer keeps moving, {place}, {pct} ≤ the "
+                          f"baseline's ({fmt(b) if b is not None else '–'} ms)",
+                          m[f"{key}_{pct}"]["ours"], b, " ms"))
+limit = plus(SAFETY_MS, m["first_p50"]["baseline"])
+lines.append(goal(f"first move after rest, slowest of a run ≤ the safety period ({SAFETY_MS} ms) "
+                  f"+ the baseline's median first move ({fmt(limit) if limit else '–'} ms)",
+                  m["first_max"]["ours"], limit, " ms"))
+for key, what in (("move_sum", "exe + wineserver"), ("move_exe", "exe alone")):
+    half = halved(m[key]["baseline"])
+    lines.append(goal(f"CPU while the pointer moves, {what} ≤ half the baseline's "
+                      f"({fmt(half) if half else '–'} %)", m[key]["ours"], half, " %"))
+notes = []
+lat_o, lat_b = m["lat_p50"]["ours"], m["lat_p50"]["baseline"]
+if lat_o is not None and lat_b is not None and lat_o > lat_b:
+    notes.append(
+        f"Over the desktop Kreuzlicht's p50 is {fmt(lat_o)} ms against the baseline's "
+        f"{fmt(lat_b)} ms: there Wine delivers no raw input, so once a tick has found nothing new "
+        f"the next one comes with the safety period ({SAFETY_MS} ms) and a move waits for it. Over "
+        "the settings window, where `WM_INPUT` and mouse messages do arrive, the same program "
+        f"answers in {fmt(m['latw_p50']['ours'])} ms (baseline {fmt(m['latw_p50']['baseline'])} ms).")
+first_o, first_b = m["first_max"]["ours"], m["first_p50"]["baseline"]
+if first_o is not None and first_b is not None and first_o > SAFETY_MS + first_b:
+    notes.append(
+        f"After a rest the bars follow the first move in {fmt(m['first_p50']['ours'])} ms "
+        f"(median of a run), the slowest in {fmt(first_o)} ms, over the safety period plus the "
+        f"baseline's median first move ({fmt(SAFETY_MS + first_b)} ms). Over the desktop that "
+        "move reaches the program only through the safety tick, which under Wine comes every "
+        f"{fmt(1000 / m['ticks_rest']['ours']) if m['ticks_rest']['ours'] else '–'} ms at rest "
+        "(the rest tick rate above), and then takes as long to move the bars as any tick; the "
+        "baseline, which ticks every 2 ms, has a slowest first move of "
+        f"{fmt(m['first_max']['baseline'])} ms on the same machine.")
+per_tick = {}
+for n in results:
+    cpu_move, ticks_move = m["move_exe"][n], m["ticks_move"][n]
+    if cpu_move is not None and ticks_move:
+        per_tick[n] = cpu_move * 10 / ticks_move  # ms of CPU per tick
+if len(per_tick) == 2 and per_tick["baseline"] > 2:
+    notes.append(
+        f"While the pointer moves over the desktop the exe ticks {fmt(m['ticks_move']['ours'])} "
+        f"times a second (baseline {fmt(m['ticks_move']['baseline'])}) against "
+        f"~{move_rate:.0f} XTest moves a second, and uses {fmt(per_tick['ours'])} ms of CPU per "
+        f"tick (baseline {fmt(per_tick['baseline'])} ms): a tick that moves the bars costs "
+        "more than the 2 ms between ticks under Wine, so neither program keeps up with every move "
+        "and the CPU goes to moving and resizing the four bars, which both do alike. Idle ticks "
+        "save the ticks that find nothing new; they cannot halve that work.")
+if notes:
+    lines += ["", "Reading the misses:", ""] + [f"- {n}" for n in notes]
+lines += [
+    "",
+    "What these figures cannot show about Windows itself:",
+    "",
+    "- Under Wine every waitable timer is a high-resolution one: the 2 ms ticks cost what they "
+    "cost here whether or not `CREATE_WAITABLE_TIMER_HIGH_RESOLUTION` is honoured, and nothing "
+    "here shows what arming it does to the system clock rate (and so to the whole machine's "
+    "power) on Windows.",
+    "- Under Wine `WM_INPUT` arrives only while the pointer is over one of Wine's own windows. "
+    "Over the desktop the program learns of motion only from its safety period (and from the 2 ms "
+    "ticks while it is still busy), so the desktop rows show the slowest path; on Windows raw "
+    "input reports every motion, which the settings-window rows come closer to.",
+    "- `GetCursorPos` answers from the wineserver's cached position for about 100 ms after input "
+    "Wine itself received (over its own windows), and asks the X server otherwise; on Windows it "
+    "is always the system's own position. The X server and Wine's X11 driver stand between the "
+    "window system and the bars here: the latency is Wine's and Xvfb's as much as the program's.",
+    "- Rest CPU on Windows has no wineserver; the exe's own row is the nearer figure.",
+    "",
+    "Run: `bench/windows/run.sh` (RUNS=5 by default).",
+    "",
+]
+text = "\n".join(lines)
+with open(out_path, "w", encoding="utf-8") as f:
+    f.write(text)
+print(text)

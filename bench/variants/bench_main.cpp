@@ -19,9 +19,10 @@ std::string Environment(const char* name) {
 }  // namespace
 
 int main() {
-  forms::TFormsLibrary library(std::make_unique<bench::CountingPlatform>(
-                                   platform::CreatePlatform(), Environment("KREUZLICHT_TICKS_FILE")),
-                               u"Kreuzlicht");
+  forms::TFormsLibrary library(
+      std::make_unique<bench::CountingPlatform>(platform::CreatePlatform(),
+                                                Environment("KREUZLICHT_TICKS_FILE")),
+      u"Kreuzlicht");
   forms::Application->IdleTimers = Environment("KREUZLICHT_BASELINE") != "1";
   return KreuzlichtMain();
 }

@@ -17,10 +17,10 @@ class TFormM : public forms::TForm {
   forms::TForm* Form4 = nullptr;  // right bar
 
  public:
-  int FAbstand = 0;           // gap between the pointer and the near end of each bar
-  int FBalkenbreite = 0;      // bar thickness
-  forms::TColor FFarbe = 0;   // bar colour
-  int FAlphaBlendValue = 0;   // opacity; only its low byte reaches a window
+  int FAbstand = 0;          // gap between the pointer and the near end of each bar
+  int FBalkenbreite = 0;     // bar thickness
+  forms::TColor FFarbe = 0;  // bar colour
+  int FAlphaBlendValue = 0;  // opacity; only its low byte reaches a window
 
   forms::TForm* myForm2() const { return Form2; }
   forms::TForm* myForm3() const { return Form3; }

@@ -35,7 +35,8 @@ void TApplication::AdoptTimer(TTimer* timer) { timers_.push_back(timer); }
 void TApplication::ForgetTimer(TTimer* timer) { std::erase(timers_, timer); }
 
 void TApplication::Run() {
-  if (mainForm_ != nullptr && !mainForm_->Visible()) Dispatch([this] { mainForm_->SetVisible(true); });
+  if (mainForm_ != nullptr && !mainForm_->Visible())
+    Dispatch([this] { mainForm_->SetVisible(true); });
   if (terminated_) return;
   platform_.Run();
 }
@@ -118,7 +119,8 @@ void TApplication::RunPosted() noexcept {
   runningPosted_ = false;
 }
 
-// --- pointer and activity --------------------------------------------------------------------------
+// --- pointer and activity
+// --------------------------------------------------------------------------
 
 bool TApplication::ReadPointer(TPoint& pos) {
   TPoint now;

@@ -7,7 +7,8 @@
 
 namespace forms {
 
-TControl::TControl(TForm* parent, const TControlLayout& layout) : layout_(layout), parent_(parent) {}
+TControl::TControl(TForm* parent, const TControlLayout& layout)
+    : layout_(layout), parent_(parent) {}
 
 TControl::~TControl() = default;
 

@@ -12,16 +12,16 @@ namespace forms {
 struct TControlLayout {
   platform::ControlKind Kind = platform::ControlKind::Label;
   String Name;
-  TRect Bounds;  // relative to the client area
-  String Text;   // caption or edit text
+  TRect Bounds;                   // relative to the client area
+  String Text;                    // caption or edit text
   std::optional<TFontSpec> Font;  // empty: the form's font
   TAlignment Alignment = TAlignment::taLeftJustify;
   TAlign Align = TAlign::alNone;
   bool AutoSize = true;
   int TabOrder = -1;
   int Min = 0, Max = 10, Position = 0;  // track bar
-  TColor SelectedColor = clLime;       // colour picker
-  TColor FlatColor = 0;                // colour picker: its flat frame
+  TColor SelectedColor = clLime;        // colour picker
+  TColor FlatColor = 0;                 // colour picker: its flat frame
 };
 
 struct TTimerLayout {

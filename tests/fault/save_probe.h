@@ -11,7 +11,8 @@ inline const base::String kProbeKey = u"Software\\Kreuzlicht\\Settings";
 inline const base::String kProbeName = u"Probe";
 
 inline std::string ProbeText(unsigned n) {
-  return std::to_string(n) + ":" + std::string(4096 + (n * 7919) % 65536, 'x') + ":" + std::to_string(n);
+  return std::to_string(n) + ":" + std::string(4096 + (n * 7919) % 65536, 'x') + ":" +
+         std::to_string(n);
 }
 
 inline platform::RegValue ProbeValue(unsigned n) {

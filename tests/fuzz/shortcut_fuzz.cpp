@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (value != 0) {
     if (key == 0 || key > 0xFF) std::abort();
     // The key's own name parses back to the same key.
-    if ((forms::TextToShortCut(forms::ShortCutKeyName(key)) & forms::scKeyMask) != key) std::abort();
+    if ((forms::TextToShortCut(forms::ShortCutKeyName(key)) & forms::scKeyMask) != key)
+      std::abort();
   }
   return 0;
 }

@@ -22,7 +22,8 @@ class BarBase : public WindowBase {
   const platform::WindowLook& Look() const { return look_; }
 
   void SetBounds(const platform::TRect& outer) override {
-    Change(platform::kChangeBounds, [&](platform::WindowLook& l) { l.bounds = base::Widen(outer); });
+    Change(platform::kChangeBounds,
+           [&](platform::WindowLook& l) { l.bounds = base::Widen(outer); });
   }
   void SetColor(platform::TColor color) override {
     Change(platform::kChangeColor, [&](platform::WindowLook& l) { l.color = color; });

@@ -39,9 +39,7 @@ void LinuxPlatform::UpdateWindows(const std::vector<platform::WindowUpdate>& upd
   display_->UpdateBars(updates);
 }
 
-void LinuxPlatform::SetLoopEvents(platform::LoopEvents* events) {
-  display_->SetLoopEvents(events);
-}
+void LinuxPlatform::SetLoopEvents(platform::LoopEvents* events) { display_->SetLoopEvents(events); }
 
 unsigned LinuxPlatform::SafetyPeriodMs() { return display_->SafetyPeriodMs(); }
 

@@ -12,7 +12,7 @@ TimerPeer::TimerPeer(platform::TimerEvents* events) {
 
 bool TimerPeer::Arm(unsigned delayMs, platform::TimerPrecision precision) {
   timer_.setTimerType(precision == platform::TimerPrecision::High ? Qt::PreciseTimer
-                                                                   : Qt::CoarseTimer);
+                                                                  : Qt::CoarseTimer);
   // QTimer::start replaces a pending shot.
   timer_.start(static_cast<int>(std::min<unsigned>(delayMs, INT_MAX)));
   return timer_.isActive();

@@ -50,7 +50,8 @@ bool DecodeUtf16Le(std::string_view bytes, base::String& text, DecodeError& erro
 // Strict UTF-8 without NUL characters; the error names the line of the offending byte.
 bool DecodeUtf8Text(std::string_view bytes, base::String& text, DecodeError& error) {
   auto lineOf = [bytes](std::size_t offset) {
-    return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    return 1 + static_cast<int>(std::count(
+                   bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
   };
   // Whichever comes first, a NUL or a byte that is not UTF-8, is the fault reported.
   const std::size_t nul = std::min(bytes.find('\0'), bytes.size());

@@ -15,9 +15,7 @@ bool Writable(const String& text) {
 
 }  // namespace
 
-bool IsValidValueName(const String& name) {
-  return name.size() <= kMaxValueName && Writable(name);
-}
+bool IsValidValueName(const String& name) { return name.size() <= kMaxValueName && Writable(name); }
 
 bool IsValidKeyPath(const String& path) {
   if (path.empty() || path.size() > kMaxKeyPath || path.front() == u'-') return false;

@@ -191,7 +191,8 @@ class Parser {
       value.type = type;
       return ParseHexList(rest.substr(1), value.data);
     }
-    if (!rest.empty() && rest.front() == u'-') return Reject(u"Löschen von Werten wird nicht unterstützt");
+    if (!rest.empty() && rest.front() == u'-')
+      return Reject(u"Löschen von Werten wird nicht unterstützt");
     return Reject(u"unbekannter Datentyp");
   }
 

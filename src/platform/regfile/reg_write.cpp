@@ -30,7 +30,8 @@ bool TextForm(const platform::RegValue& value, const String& name, String& text)
   if (value.type != platform::REG_SZ_ || d.size() < 2 || d.size() % 2 != 0) return false;
   if (d.size() + 2 * name.size() + 16 > kMaxLineUnits) return false;
   text.clear();
-  for (std::size_t i = 0; i < d.size(); i += 2) text.push_back(static_cast<char16_t>(d[i] | (d[i + 1] << 8)));
+  for (std::size_t i = 0; i < d.size(); i += 2)
+    text.push_back(static_cast<char16_t>(d[i] | (d[i + 1] << 8)));
   if (text.back() != 0) return false;
   text.pop_back();
   for (std::size_t i = 0; i < text.size(); ++i) {

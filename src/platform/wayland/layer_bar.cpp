@@ -68,9 +68,7 @@ const zwlr_layer_surface_v1_listener kLayerListener = {OnConfigure, OnClosed};
 
 LayerBar::LayerBar(WaylandConnection& connection, std::vector<LayerBar*>& bars,
                    const platform::WindowState& state, platform::WindowEvents* events, int dpi)
-    : BarBase(state, events, dpi),
-      connection_(connection),
-      bars_(bars) {
+    : BarBase(state, events, dpi), connection_(connection), bars_(bars) {
   bars_.push_back(this);
   ShowIfCreatedVisible(state);
 }

@@ -21,7 +21,8 @@ namespace wayland {
 // loop waits (requests made by a tick go out in one write).
 class EventPump {
  public:
-  EventPump(wl_display* display, std::function<void()> lost) : display_(display), lost_(std::move(lost)) {
+  EventPump(wl_display* display, std::function<void()> lost)
+      : display_(display), lost_(std::move(lost)) {
     notifier_ =
         std::make_unique<QSocketNotifier>(wl_display_get_fd(display), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Read(); });

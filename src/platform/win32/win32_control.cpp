@@ -58,9 +58,7 @@ class TrackBar final : public Win32Control {
     SendMessageW(hwnd_, TBM_SETRANGEMAX, TRUE, max);
   }
   void SetPosition(int position) override { SendMessageW(hwnd_, TBM_SETPOS, TRUE, position); }
-  int Position() const override {
-    return static_cast<int>(SendMessageW(hwnd_, TBM_GETPOS, 0, 0));
-  }
+  int Position() const override { return static_cast<int>(SendMessageW(hwnd_, TBM_GETPOS, 0, 0)); }
 };
 
 }  // namespace
@@ -75,7 +73,7 @@ std::unique_ptr<Win32Control> CreateStandardControl(Win32Window& parent, const C
   switch (info.kind) {
     case ControlKind::Label:
       style |= info.alignment == base::TAlignment::taRightJustify ? SS_RIGHT
-               : info.alignment == base::TAlignment::taCenter    ? SS_CENTER
+               : info.alignment == base::TAlignment::taCenter     ? SS_CENTER
                                                                   : SS_LEFT;
       break;
     case ControlKind::Edit:
@@ -91,8 +89,7 @@ std::unique_ptr<Win32Control> CreateStandardControl(Win32Window& parent, const C
       className = TRACKBAR_CLASSW;
       style |= TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS;
       break;
-    case ControlKind::ColorPicker:
-      break;
+    case ControlKind::ColorPicker: break;
   }
   if (info.kind == ControlKind::TrackBar)
     control = std::make_unique<TrackBar>(parent, info, events);

@@ -17,10 +17,9 @@ KeyHandle CurrentUserHive::OpenKey(const String& path, bool create, std::uint32_
   while (!relative.empty() && relative.front() == u'\\') relative.erase(0, 1);
   const std::wstring subKey = Wide(relative);
   HKEY key = nullptr;
-  LSTATUS status =
-      create ? RegCreateKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                               access, nullptr, &key, nullptr)
-             : RegOpenKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, access, &key);
+  LSTATUS status = create ? RegCreateKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr,
+                                            REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr)
+                          : RegOpenKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, access, &key);
   return status == ERROR_SUCCESS ? reinterpret_cast<KeyHandle>(key) : 0;
 }
 

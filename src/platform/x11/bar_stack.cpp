@@ -15,9 +15,7 @@ BarStack::BarStack(XcbContext& ctx) : ctx_(ctx) {
 
 void BarStack::Add(BarWindow* bar) { bars_.push_back(bar); }
 
-void BarStack::Remove(BarWindow* bar) {
-  std::erase(bars_, bar);
-}
+void BarStack::Remove(BarWindow* bar) { std::erase(bars_, bar); }
 
 bool BarStack::IsBar(xcb_window_t window) const {
   return std::any_of(bars_.begin(), bars_.end(), [&](auto* b) { return b->Id() == window; });

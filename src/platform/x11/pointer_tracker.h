@@ -44,7 +44,7 @@ class PointerTracker {
 
   XcbContext& ctx_;
   std::function<void()> motion_;
-  xcb_connection_t* own_ = nullptr;  // for the questions
+  xcb_connection_t* own_ = nullptr;                      // for the questions
   std::chrono::steady_clock::time_point asked_;          // of the answer in pos_
   std::chrono::steady_clock::time_point prefetchAsked_;  // of the question in flight
   std::uint8_t xinputOpcode_ = 0;

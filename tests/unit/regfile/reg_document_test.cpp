@@ -121,9 +121,10 @@ TEST(RegDocument, ReadsWhatRegeditWrites) {
       u"\"Pfad\"=hex(2):25,00,00,00 ; Umgebungsvariable\r\n"
       u"\"Leer\"=hex:\r\n"
       u"\"Viel\"=hex(b):01,00,00,00,00,00,00,00\r\n";
-  const std::string utf8 = "Windows Registry Editor Version 5.00\n\n"
-                           "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
-                           "\"Abstand\"=\"120\"\n";
+  const std::string utf8 =
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
+      "\"Abstand\"=\"120\"\n";
   struct Input {
     const char* what;
     std::string bytes;
@@ -131,8 +132,9 @@ TEST(RegDocument, ReadsWhatRegeditWrites) {
       {"UTF-16LE with BOM and CRLF", Utf16LeWithBom(exported)},
       {"UTF-8 with BOM", "\xEF\xBB\xBF" + utf8},
       {"UTF-8", utf8},
-      {"REGEDIT4", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
-                   "\"Abstand\"=\"120\"\n"},
+      {"REGEDIT4",
+       "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
+       "\"Abstand\"=\"120\"\n"},
   };
   for (const auto& input : inputs) {
     SCOPED_TRACE(input.what);

@@ -61,10 +61,12 @@ void TTimer::OnTimer() {
     if (onTimer_) onTimer_(this);
   });
   if (!Active()) return;
-  const bool quiet = Application->ActivityStamp() == before;
-  const unsigned safety = Application->Platform().SafetyPeriodMs();
-  if (quiet && interval_ < safety && Application->IdleTimers) {
-    // Nothing this tick could see has changed: wait for a change, or for the safety period.
+  platform::Platform& system = Application->Platform();
+  quietTicks_ = Application->ActivityStamp() == before ? quietTicks_ + 1 : 0;
+  const unsigned safety = system.SafetyPeriodMs();
+  if (quietTicks_ >= system.QuietTicksBeforeIdle() && interval_ < safety &&
+      Application->IdleTimers) {
+    // Nothing these ticks could see has changed: wait for a change, or for the safety period.
     // A timer that cannot be armed so keeps its interval.
     if (peer_->Arm(safety, platform::TimerPrecision::Normal)) {
       state_ = State::Idle;

@@ -1,7 +1,8 @@
 // A periodic timer that fires OnTimer on the GUI thread.
 //
 // While a tick changes nothing, the timer idles: a tick that put no change on screen, saw no
-// new pointer position and during which no input was dispatched is followed by the next one
+// new pointer position and during which no input was dispatched (as many such ticks in a row
+// as the platform asks, where it may miss pointer motion) is followed by the next one
 // only when something could change its result (pointer motion, any dispatched input, a display
 // change: the application wakes the timer and the tick runs at once) or after the platform's
 // safety period, which catches motion nobody reports. While anything changes, the ticks come
@@ -46,6 +47,7 @@ class TTimer : public TObject, private platform::TimerEvents {
   TNotifyEvent onTimer_;
   State state_ = State::Stopped;
   unsigned long long starts_ = 0;  // every switch-on, failed or not
+  unsigned quietTicks_ = 0;        // ticks in a row that saw nothing new
   std::unique_ptr<platform::TimerPeer> peer_;
 };
 

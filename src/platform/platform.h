@@ -246,6 +246,10 @@ class Platform {
   // Pointer motion the system does not report (a warp, or any motion where device input
   // stays silent) is seen by a program that looks at the pointer at least this often.
   virtual unsigned SafetyPeriodMs() = 0;
+  // How many ticks in a row must see nothing new before a timer waits for a change: 1 where
+  // the system reports every motion of the pointer; more where motion can go unreported, as
+  // the pointer then also moves between ticks that find it resting.
+  virtual unsigned QuietTicksBeforeIdle() = 0;
 
   // Pointer and screen metrics, in screen pixels.
   virtual bool CursorPos(TPoint& pos) = 0;

@@ -408,3 +408,19 @@ TEST_F(IdleTickTest, APointerThatCannotBeReadLeavesTheCrossWhereItWas) {
   Tick();
   EXPECT_EQ(Bars().top, (forms::TWideRect{560, 0, 80, 300}));
 }
+
+TEST_F(IdleTickTest, WhereMotionCanGoUnreportedTicksGoOnForAQuietSpellFirst) {
+  np->quietTicksBeforeIdle = 3;
+  StartAt(500, 400);
+  np->cursor = {510, 400};
+  Tick();  // moves the bars
+  Tick();  // quiet, 1
+  EXPECT_TRUE(TicksEveryInterval());
+  np->cursor = {520, 400};  // moved between two ticks, nobody said so
+  Tick();
+  Tick();
+  Tick();  // quiet, 2
+  EXPECT_TRUE(TicksEveryInterval());
+  Tick();  // quiet, 3: the pointer rests
+  EXPECT_TRUE(WaitsForTheSafetyPeriod());
+}

@@ -146,6 +146,7 @@ class NullPlatform final : public platform::Platform {
   bool timersExhausted = false;  // Arm() fails, as when the system has no timer left
   bool cursorReadable = true;    // false: CursorPos fails, as on a locked desktop
   unsigned safetyPeriodMs = 30;
+  unsigned quietTicksBeforeIdle = 1;
   NullRegistry registry;
   platform::RegistryHive* hive = nullptr;  // another hive to use instead, e.g. a real file
   std::set<std::pair<unsigned, unsigned>> heldByOtherPrograms;  // (modifiers, key)
@@ -185,6 +186,7 @@ class NullPlatform final : public platform::Platform {
   void UpdateWindows(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override { loopEvents_ = events; }
   unsigned SafetyPeriodMs() override { return safetyPeriodMs; }
+  unsigned QuietTicksBeforeIdle() override { return quietTicksBeforeIdle; }
   bool CursorPos(platform::TPoint& pos) override;
   int ScreenWidth() override { return screenWidth; }
   int ScreenHeight() override { return screenHeight; }

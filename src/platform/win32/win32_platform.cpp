@@ -26,6 +26,10 @@ namespace {
 // NOTE: under Wine, raw input arrives only while the pointer is over one of Wine's own windows;
 // there the safety period is what notices the first move after a rest.
 constexpr unsigned kSafetyPeriodMs = 30;
+// NOTE: without raw input (under Wine, over windows that are not Wine's) a pointer that moves
+// every few milliseconds is seen resting by every other 2 ms tick: ticks go on for ~40 ms of
+// quiet before they wait, so a pointer that keeps moving is followed at the 2 ms rhythm.
+constexpr unsigned kQuietTicksBeforeIdle = 16;
 
 class Win32Platform final : public Platform {
  public:
@@ -50,6 +54,7 @@ class Win32Platform final : public Platform {
 
   void SetLoopEvents(LoopEvents* events) override { context_.loopEvents = events; }
   unsigned SafetyPeriodMs() override { return kSafetyPeriodMs; }
+  unsigned QuietTicksBeforeIdle() override { return kQuietTicksBeforeIdle; }
 
   // NOTE: Wine answers GetCursorPos (and GetCursorInfo, GetPhysicalCursorPos, which go the same
   // way) from the server's cached position for 100 ms after input Wine itself received.

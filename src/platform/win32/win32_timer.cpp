@@ -112,12 +112,16 @@ bool Win32Timer::ArmObject(LONGLONG now) {
 }
 
 bool Win32Timer::ArmSystemTimer(unsigned delayMs) {
+  // A SetTimer of that delay runs on after it fired, so the next shot of the same delay needs
+  // no call (each costs the system, under Wine a server round trip, once per idle tick).
+  if (systemTimerArmed_ && via_ == Via::SystemTimer && systemDelay_ == delayMs) return true;
   // SetTimer raises a delay below USER_TIMER_MINIMUM to it; arming again replaces the delay.
   if (!context_.loopWindow || SetTimer(context_.loopWindow, id_, delayMs, nullptr) == 0) {
     KillSystemTimer();
     return false;
   }
   systemTimerArmed_ = true;
+  systemDelay_ = delayMs;
   via_ = Via::SystemTimer;
   return true;
 }

@@ -63,6 +63,7 @@ class Win32Timer final : public TimerPeer {
   HANDLE object_ = nullptr;  // nullptr: none could be made or armed; SetTimer serves instead
   bool objectArmed_ = false;
   bool systemTimerArmed_ = false;
+  unsigned systemDelay_ = 0;  // of the SetTimer that runs
   bool wakePosted_ = false;
   bool pending_ = false;  // a shot is wanted and has not fired
   bool high_ = false;

@@ -9,7 +9,7 @@ expect_cross 500 400 100 80
 # The start-up apply writes the colour back from the control.
 wait_until 15 reg_is Color 1193046 || fail "a custom colour was not kept: Color '$(reg_value Color)'"
 # Without a compositor the bars are opaque: a pixel of the right bar shows the colour itself.
-wait_until 10 test "$(pixel 1000 400)" = "#563412" || fail "bar pixel $(pixel 1000 400), expected #563412"
+wait_until 10 output_is "#563412" pixel 1000 400 || fail "bar pixel $(pixel 1000 400), expected #563412"
 
 # Keyboard: the picker is the third tab stop after the button; the focus starts on the
 # custom cell (row 3, column 7); Up, Up goes to column 7 of the first row: red (0x0000FF).
@@ -17,7 +17,7 @@ type_into 0 ""
 for key in Tab Tab Tab Up Up space shift+Tab shift+Tab shift+Tab; do xdotool key "$key"; done
 press_apply
 wait_until 15 reg_is Color 255 || fail "keyboard pick: Color '$(reg_value Color)', expected 255 (red)"
-wait_until 10 test "$(pixel 1000 400)" = "#FF0000" || fail "bar pixel $(pixel 1000 400), expected #FF0000"
+wait_until 10 output_is "#FF0000" pixel 1000 400 || fail "bar pixel $(pixel 1000 400), expected #FF0000"
 
 # Mouse: the blue swatch, row 2 column 8, of the picker at (144, 80) 144x90 in the window.
 read -r wx wy < <(xwininfo -id "$(settings_window)" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')

@@ -7,7 +7,7 @@ expect_cross 500 400 100 80
 # NOTE: Wine delivers WM_HOTKEY only while one of its windows has the focus.
 focus_settings
 xdotool key ctrl+q
-wait_until 10 test "$(bar_count)" -eq 0 || fail "Ctrl+Q did not hide the bars"
+wait_until 10 output_is 0 bar_count || fail "Ctrl+Q did not hide the bars"
 log "hidden"
 xdotool mousemove 700 300
 xdotool key ctrl+q

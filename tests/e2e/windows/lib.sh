@@ -135,6 +135,14 @@ expect_box() {
 
 program_running() { kill -0 "$KZL_PID" 2>/dev/null; }
 
+# output_is TEXT COMMAND...: true when COMMAND prints TEXT; run again at every try of
+# wait_until (a "$(...)" in wait_until's arguments would be read only once).
+output_is() {
+  local want=$1
+  shift
+  [ "$("$@")" = "$want" ]
+}
+
 # reg_value NAME: prints the stored string value; fails when it is missing.
 reg_value() {
   local line

@@ -7,7 +7,7 @@ start_program
 expect_cross 700 500 100 80
 expected=$((200 * 0x01010101))
 for id in $(bar_ids); do
-  wait_until 10 test "$(opacity "$id")" = "$expected" ||
+  wait_until 10 output_is "$expected" opacity "$id" ||
     fail "bar $id opacity $(opacity "$id"), expected $expected"
 done
 log "opacity 200 on all bars"

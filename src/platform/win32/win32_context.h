@@ -44,7 +44,7 @@ struct Context {
   // While the session is locked or disconnected, no timer shot fires.
   bool sessionPaused = false;
 
-  // Screen metrics, read again after WM_DISPLAYCHANGE and at least every 250 ms (should a
+  // Screen metrics, read again after WM_DISPLAYCHANGE and at least once a second (should a
   // change notice be missed).
   // NOTE: under Wine every GetSystemMetrics for the screen size costs three server calls, and
   // the bar layout reads two of them on each 2 ms tick.
@@ -74,7 +74,7 @@ struct Context {
 
  private:
   static ScreenSizes ReadMetrics();
-  ScreenCache metrics_{&Context::ReadMetrics, std::chrono::milliseconds(250)};
+  ScreenCache metrics_{&Context::ReadMetrics, std::chrono::milliseconds(1000)};
   UINT_PTR nextTimerId_ = kFirstTimerId;
   bool modalTimerRunning_ = false;
 };

@@ -40,7 +40,7 @@ MOVE_SECONDS = float(os.environ.get("MOVE_SECONDS", "5"))
 MOVES = int(os.environ.get("MOVES", "200"))
 FIRST_MOVES = int(os.environ.get("FIRST_MOVES", "10"))
 IDLE_SECONDS = float(os.environ.get("IDLE_SECONDS", "5"))
-SAFETY_MS = 30  # the Win32 backend's safety period
+SAFETY_MS = 35  # the Win32 backend's safety period
 WIDTH, HEIGHT = 1920, 1080
 GAP, THICKNESS = 100, 80  # the program's defaults
 SETTINGS_TITLE = "Kreuzlicht v1.0"
@@ -672,7 +672,7 @@ lines = [
     "",
     "- **Kreuzlicht**: `kreuzlicht-bench.exe`, the program as it ships plus a tick counter. A "
     "tick that changes nothing is followed by the next only on pointer motion (`WM_INPUT` raw "
-    "input), any other dispatched message, a display change, or after the 30 ms safety period "
+    "input), any other dispatched message, a display change, or after the 35 ms safety period "
     "(a `SetTimer`; no high-resolution timer armed at rest); while anything changes, ticks come "
     "every 2 ms from a high-resolution waitable timer. The bars go to the window system in one "
     "`DeferWindowPos` batch per tick.",

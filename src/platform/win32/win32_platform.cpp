@@ -25,7 +25,8 @@ namespace {
 
 // NOTE: under Wine, raw input arrives only while the pointer is over one of Wine's own windows;
 // there the safety period is what notices the first move after a rest.
-constexpr unsigned kSafetyPeriodMs = 30;
+// 35 ms: 28 idle ticks a second, each a pointer read and a timer message through the server.
+constexpr unsigned kSafetyPeriodMs = 35;
 // NOTE: without raw input (under Wine, over windows that are not Wine's) a pointer that moves
 // every few milliseconds is seen resting by every other 2 ms tick: ticks go on for ~40 ms of
 // quiet before they wait, so a pointer that keeps moving is followed at the 2 ms rhythm.

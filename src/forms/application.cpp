@@ -83,16 +83,21 @@ void TApplication::BarChanged(TForm* form) {
 
 void TApplication::CommitBars() noexcept {
   if (changedBars_.empty()) return;
+  // The batch's storage is kept from one event to the next (a moving pointer commits every
+  // tick); taken out while in use, since the platform may dispatch a nested event meanwhile.
   std::vector<platform::WindowUpdate> updates;
-  updates.reserve(changedBars_.size());
+  updates.swap(batch_);
+  updates.clear();
   for (TForm* form : changedBars_) {
     platform::WindowUpdate update;
     if (form->TakeUpdate(update)) updates.push_back(update);
   }
   changedBars_.clear();
-  if (updates.empty()) return;
-  ++activity_;
-  platform_.UpdateWindows(updates);
+  if (!updates.empty()) {
+    ++activity_;
+    platform_.UpdateWindows(updates);
+  }
+  batch_.swap(updates);
 }
 
 void TApplication::NoticePointerEntries() noexcept {

@@ -124,6 +124,7 @@ class TApplication : public TObject, private platform::LoopEvents {
   std::vector<TForm*> forms_;
   std::vector<TTimer*> timers_;
   std::vector<TForm*> changedBars_;
+  std::vector<platform::WindowUpdate> batch_;  // storage for CommitBars
   std::deque<std::function<void()>> posted_;
   bool runningPosted_ = false;
   int dispatchDepth_ = 0;

@@ -26,6 +26,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+from measure import (TickSampler, cpu_between, cpu_model, fmt, goal, median_of,  # noqa: E402
+                     next_event, percentile, ratio, spread_of, task_ns, version)
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e", "linux"))
 import xsession as xs  # noqa: E402
 from Xlib import X  # noqa: E402
@@ -48,25 +51,6 @@ VARIANTS = {
 }
 
 
-def task_ns(pid):
-    """{tid: nanoseconds on a CPU} for every thread of the process."""
-    times = {}
-    base = f"/proc/{pid}/task"
-    for tid in os.listdir(base):
-        try:
-            with open(f"{base}/{tid}/schedstat") as f:
-                times[tid] = int(f.read().split()[0])
-        except (FileNotFoundError, ProcessLookupError):
-            pass  # the thread ended while we listed them
-    return times
-
-
-def cpu_between(before, after):
-    """Seconds on a CPU between two task_ns() samples; a thread that ended in between is lost,
-    one that started counts from zero."""
-    return sum(ns - before.get(tid, 0) for tid, ns in after.items()) / 1e9
-
-
 def wakeups(pid):
     """Context switches of the main thread: each is a wait the thread came back from, or a
     preemption."""
@@ -76,56 +60,6 @@ def wakeups(pid):
             if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
                 n += int(line.split()[1])
     return n
-
-
-class TickSampler:
-    """Reads the program's ticks file: the count so far, rewritten once a second. The count is
-    the one at the file's modification time, so rates come from pairs of (mtime, count)."""
-
-    def __init__(self, path):
-        self.path = path
-        self.samples = []
-
-    def poll(self):
-        try:
-            m0 = os.stat(self.path).st_mtime_ns
-            with open(self.path) as f:
-                text = f.read().strip()
-            m1 = os.stat(self.path).st_mtime_ns
-        except FileNotFoundError:
-            return
-        if m0 != m1 or not text.isdigit():
-            return  # caught between the truncation and the write
-        if not self.samples or self.samples[-1][0] != m1:
-            self.samples.append((m1, int(text)))
-
-    def start(self):
-        self.samples = []
-        self.since = time.time_ns()
-
-    def rate(self):
-        """Ticks per second between the first write after start() and the last one seen."""
-        seen = [s for s in self.samples if s[0] >= self.since]
-        if len(seen) < 2:
-            return None
-        (m0, k0), (m1, k1) = seen[0], seen[-1]
-        return (k1 - k0) / ((m1 - m0) / 1e9)
-
-
-def percentile(values, p):
-    """Nearest rank."""
-    values = sorted(values)
-    return values[min(len(values) - 1, int(round(p / 100 * (len(values) - 1))))]
-
-
-def next_event(d, deadline):
-    """The next event from the server, or None once the deadline has passed."""
-    while not d.pending_events():
-        left = deadline - time.monotonic()
-        if left <= 0:
-            return None
-        select.select([d.fileno()], [], [], left)
-    return d.next_event()
 
 
 def is_bar(window):
@@ -331,14 +265,6 @@ def sizes(program):
         os.remove(stripped)
 
 
-def version(argv):
-    try:
-        p = subprocess.run(argv, capture_output=True, text=True, timeout=10)
-        return (p.stdout + p.stderr).strip().splitlines()[0]
-    except Exception:
-        return "unknown"
-
-
 # The order of the starts and of the X servers turns from run to run.
 results = {name: [] for name in VARIANTS}
 started = time.monotonic()
@@ -359,29 +285,15 @@ size_release, size_bench, size_floor = sizes(release_program), sizes(bench_progr
 print(f"total {time.monotonic() - started:.0f} s", file=sys.stderr)
 
 
-def fmt(v):
-    return f"{v:.0f}" if abs(v) >= 100 else f"{v:.3g}" if abs(v) >= 1 else f"{v:.2g}" if v else "0"
-
+# (label, key, compare with the floor)
 
 def median(name, key):
-    vals = [r[key] for r in results[name] if key in r]
-    return statistics.median(vals) if vals else None
+    return median_of([r[key] for r in results[name] if key in r])
 
 
 def spread(name, key):
-    vals = [r[key] for r in results[name] if key in r]
-    if not vals:
-        return "–"
-    return f"{fmt(min(vals))} / {fmt(statistics.median(vals))} / {fmt(max(vals))}"
+    return spread_of([r[key] for r in results[name] if key in r])
 
-
-def ratio(num, den):
-    if num is None or den is None or den <= 0:
-        return "–"
-    return f"{num / den:.2f}×"
-
-
-# (label, key, compare with the floor)
 rows = [
     ("pointer move → bar configured, p50 (ms)", "lat_p50", True),
     ("pointer move → bar configured, p99 (ms)", "lat_p99", True),
@@ -400,20 +312,8 @@ lost = {n: sum(r["lost"] for r in results[n]) for n in results}
 gap_lo = statistics.median(r["gap_p10"] for n in results for r in results[n])
 gap_hi = statistics.median(r["gap_p90"] for n in results for r in results[n])
 move_rate = statistics.median(r["move_rate"] for n in results for r in results[n])
-cpu = "unknown CPU"
-with open("/proc/cpuinfo") as f:
-    for line in f:
-        if line.startswith("model name"):
-            cpu = line.split(":", 1)[1].strip()
-            break
+cpu = cpu_model()
 qt_version = version(["pkg-config", "--modversion", "Qt6Core"])
-
-
-def goal(label, value, limit, unit=""):
-    if value is None:
-        return f"| {label} | not measured | – |"
-    met = "met" if value <= limit else "**missed**"
-    return f"| {label} | {fmt(value)}{unit} | {met} |"
 
 
 m = {key: {n: median(n, key) for n in results} for _, key, _ in rows}

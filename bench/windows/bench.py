@@ -30,8 +30,11 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display as xdisplay
-from Xlib.ext import xtest
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+from measure import (TickSampler, cpu_between, cpu_model, fmt, goal, median_of,  # noqa: E402
+                     next_event, percentile, ratio, spread_of, task_ns, version)
+from Xlib import X, display as xdisplay  # noqa: E402
+from Xlib.ext import xtest  # noqa: E402
 
 bench_exe, release_exe, out_path = (os.path.abspath(a) for a in sys.argv[1:4])
 RUNS = int(os.environ.get("RUNS", "5"))
@@ -71,80 +74,6 @@ def wait_for(what, probe, timeout=30.0, interval=0.05):
             return last
         time.sleep(interval)
     fail(f"timed out waiting for {what} (last seen: {last!r})")
-
-
-def task_ns(pid):
-    """{tid: nanoseconds on a CPU} for every thread of the process ({} once it is gone)."""
-    times = {}
-    base = f"/proc/{pid}/task"
-    try:
-        tids = os.listdir(base)
-    except FileNotFoundError:
-        return times
-    for tid in tids:
-        try:
-            with open(f"{base}/{tid}/schedstat") as f:
-                times[tid] = int(f.read().split()[0])
-        except (FileNotFoundError, ProcessLookupError):
-            pass  # the thread ended while we listed them
-    return times
-
-
-def cpu_between(before, after):
-    """Seconds on a CPU between two task_ns() samples; a thread that ended in between is lost,
-    one that started counts from zero."""
-    return sum(ns - before.get(tid, 0) for tid, ns in after.items()) / 1e9
-
-
-class TickSampler:
-    """Reads the exe's ticks file: the count so far, rewritten once a second. The count is the one
-    at the file's modification time, so rates come from pairs of (mtime, count)."""
-
-    def __init__(self, path):
-        self.path = path
-        self.samples = []
-        self.since = 0
-
-    def poll(self):
-        try:
-            m0 = os.stat(self.path).st_mtime_ns
-            with open(self.path) as f:
-                text = f.read().strip()
-            m1 = os.stat(self.path).st_mtime_ns
-        except FileNotFoundError:
-            return
-        if m0 != m1 or not text.isdigit():
-            return  # caught between the truncation and the write
-        if not self.samples or self.samples[-1][0] != m1:
-            self.samples.append((m1, int(text)))
-
-    def start(self):
-        self.samples = []
-        self.since = time.time_ns()
-
-    def rate(self):
-        """Ticks per second between the first write after start() and the last one seen."""
-        seen = [s for s in self.samples if s[0] >= self.since]
-        if len(seen) < 2:
-            return None
-        (m0, k0), (m1, k1) = seen[0], seen[-1]
-        return (k1 - k0) / ((m1 - m0) / 1e9)
-
-
-def percentile(values, p):
-    """Nearest rank."""
-    values = sorted(values)
-    return values[min(len(values) - 1, int(round(p / 100 * (len(values) - 1))))]
-
-
-def next_event(d, deadline):
-    """The next event from the server, or None once the deadline has passed."""
-    while not d.pending_events():
-        left = deadline - time.monotonic()
-        if left <= 0:
-            return None
-        select.select([d.fileno()], [], [], left)
-    return d.next_event()
 
 
 class WineSession:
@@ -545,14 +474,6 @@ def measure(order):
         return {subject.name: subject.r for subject in subjects}
 
 
-def version(argv):
-    try:
-        p = subprocess.run(argv, capture_output=True, text=True, timeout=10)
-        return p.stdout.strip().splitlines()[0]
-    except Exception:
-        return "unknown"
-
-
 # The order of the starts and of the X servers turns from run to run.
 results = {name: [] for name in VARIANTS}
 started = time.monotonic()
@@ -566,31 +487,16 @@ for run in range(RUNS):
 log(f"total {time.monotonic() - started:.0f} s")
 
 
-def fmt(v):
-    return f"{v:.0f}" if abs(v) >= 100 else f"{v:.3g}" if abs(v) >= 1 else f"{v:.2g}" if v else "0"
-
-
 def values(name, key):
     return [r[key] for r in results[name] if key in r]
 
 
 def median(name, key):
-    vals = values(name, key)
-    return statistics.median(vals) if vals else None
+    return median_of([r[key] for r in results[name] if key in r])
 
 
 def spread(name, key):
-    vals = values(name, key)
-    if not vals:
-        return "–"
-    return f"{fmt(min(vals))} / {fmt(statistics.median(vals))} / {fmt(max(vals))}"
-
-
-def ratio(num, den):
-    if num is None or den is None or den <= 0:
-        return "–"
-    return f"{num / den:.2f}×"
-
+    return spread_of([r[key] for r in results[name] if key in r])
 
 rows = [
     ("CPU at rest, exe (% of one core)", "rest_exe"),
@@ -622,21 +528,9 @@ gap_hi = statistics.median(r["gap_p90"] for n in results for r in results[n])
 move_rate = statistics.median(r["move_rate"] for n in results for r in results[n])
 idle_srv = statistics.median(v for n in results for v in values(n, "idle_srv"))
 idle_x = statistics.median(v for n in results for v in values(n, "idle_x"))
-cpu = "unknown CPU"
-with open("/proc/cpuinfo") as f:
-    for line in f:
-        if line.startswith("model name"):
-            cpu = line.split(":", 1)[1].strip()
-            break
+cpu = cpu_model()
 wine_version = version(["wine", "--version"])
 size_bench, size_release = os.path.getsize(bench_exe), os.path.getsize(release_exe)
-
-
-def goal(label, value, limit, unit=""):
-    if value is None or limit is None:
-        return f"| {label} | not measured | – |"
-    met = "met" if value <= limit else "**missed**"
-    return f"| {label} | {fmt(value)}{unit} | {met} |"
 
 
 def plus(a, b):

@@ -5,7 +5,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 import waysession as ws
 
@@ -14,31 +13,13 @@ class KWinSession(ws.Session):
     """kwin_wayland --virtual + session bus; use as a context manager."""
 
     def __init__(self, width=1280, height=720):
-        self.uid, self.gid = ws.test_user()
-        self.tmp = tempfile.mkdtemp(prefix="kreuzlicht-kwin-")
-        os.chmod(self.tmp, 0o755)
-        self.runtime = os.path.join(self.tmp, "runtime")
-        self.config = os.path.join(self.tmp, "config")
-        self.home = os.path.join(self.tmp, "home")
-        for d in (self.runtime, self.config, self.home):
-            os.makedirs(d)
-            os.chown(d, self.uid, self.gid)
-        os.chmod(self.runtime, 0o700)
-        self.procs = []
-        self.program = None
-        self.log_path = os.path.join(self.tmp, "kreuzlicht.log")
-        self.env = {
-            "PATH": "/usr/local/bin:/usr/bin:/bin",
-            "HOME": self.home,
-            "XDG_RUNTIME_DIR": self.runtime,
-            "XDG_CONFIG_HOME": self.config,
-            "XDG_SESSION_TYPE": "wayland",
-            "LANG": "C.UTF-8",
+        self.prepare("kreuzlicht-kwin-")
+        self.env.update({
             # NOTE: KWin offers fake input and screenshots only to the clients its desktop
             # files allow; these switch the checks off for the whole private session.
             "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
             "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1",
-        }
+        })
         # NOTE: Debian's /usr/bin/kwin_wayland carries the file capability cap_sys_resource,
         # which an unprivileged user in a container without it may not exec (EPERM). A copy
         # has none; its name must still end in kwin_wayland, or KWin's own Qt platform plugin

@@ -99,9 +99,10 @@ def blend(over, under, alpha):
 class Session:
     """sway + session bus; use as a context manager. outputs: [(width, height, x, y)]."""
 
-    def __init__(self, outputs=((1280, 720, 0, 0),), background="#0000ff", extra_config=""):
+    def prepare(self, prefix):
+        """The test user's private directories and the environment of everything it runs."""
         self.uid, self.gid = test_user()
-        self.tmp = tempfile.mkdtemp(prefix="kreuzlicht-wl-")
+        self.tmp = tempfile.mkdtemp(prefix=prefix)
         os.chmod(self.tmp, 0o755)
         self.runtime = os.path.join(self.tmp, "runtime")
         self.config = os.path.join(self.tmp, "config")
@@ -120,11 +121,16 @@ class Session:
             "XDG_CONFIG_HOME": self.config,
             "XDG_SESSION_TYPE": "wayland",
             "LANG": "C.UTF-8",
+        }
+
+    def __init__(self, outputs=((1280, 720, 0, 0),), background="#0000ff", extra_config=""):
+        self.prepare("kreuzlicht-wl-")
+        self.env.update({
             "WLR_BACKENDS": "headless",
             "WLR_RENDERER": "pixman",
             "WLR_LIBINPUT_NO_DEVICES": "1",
             "WLR_HEADLESS_OUTPUTS": str(len(outputs)),
-        }
+        })
         lines = ["xwayland disable", "default_border none", "focus_follows_mouse no"]
         for i, (w, h, x, y) in enumerate(outputs, 1):
             lines.append(f"output HEADLESS-{i} mode {w}x{h} position {x} {y} scale 1 "

@@ -18,6 +18,7 @@
 #include "base/text.h"
 #include "platform/command_line.h"
 #include "platform/linux/command_options.h"
+#include "platform/linux/quit_on_signals.h"
 #include "platform/linux/single_instance.h"
 #include "platform/qt/linux_platform.h"
 #include "platform/wayland/toggle_client.h"
@@ -150,6 +151,8 @@ std::unique_ptr<Platform> CreatePlatform() {
   }
   std::unique_ptr<Platform> platform = StartOnDisplay(options, display);
   if (claim.listenFd >= 0) ListenForSecondStarts(claim.listenFd);
+  // The notifier lives in the application object, which the platform owns.
+  linuxentry::QuitOnSignals([p = platform.get()] { p->Quit(); });
   return platform;
 }
 

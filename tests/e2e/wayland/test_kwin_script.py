@@ -1,6 +1,7 @@
 """On a headless KWin the program loads its KWin script, and the script's reports move the bars
-after KWin's own pointer: the cross stands where the pointer went, and moves with it. A program
-killed by SIGTERM leaves its script loaded in KWin; the next start replaces it and is fed."""
+after KWin's own pointer: the cross stands where the pointer went, and moves with it. SIGTERM
+ends the program as closing it does (exit 0, the script unloaded); one killed outright leaves its
+script loaded in KWin, and the next start replaces it and is fed."""
 import kwinsession
 import waysession as ws
 
@@ -23,6 +24,14 @@ with kwinsession.KWinSession() as s:
         s.move_pointer(x, y)
         ws.wait_for(f"the cross at KWin's pointer ({x}, {y})", lambda: cross_at(s, x, y))
     s.program.terminate()
+    if s.program.wait(timeout=ws.TIMEOUT) != 0:
+        ws.fail(f"SIGTERM: the program ended with {s.program.returncode}: {s.log()}")
+    if s.script_loaded("kreuzlicht"):
+        ws.fail("the program ended by SIGTERM left its KWin script loaded")
+    s.log_file.close()
+    s.start()
+    ws.wait_for("the KWin script", lambda: s.script_loaded("kreuzlicht"))
+    s.program.kill()
     s.program.wait()
     s.log_file.close()
     s.start()

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <limits>
 
 #include "platform/qt/qt_text.h"
 #include "platform/qt/swatch_picker.h"
@@ -97,7 +98,11 @@ CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlInfo&
       break;
     }
     case platform::ControlKind::Edit: {
-      auto* w = new QLineEdit(text, parent);
+      auto* w = new QLineEdit(parent);
+      // NOTE: QLineEdit cuts its text at 32767 characters unless told otherwise; a stored
+      // value must come back whole.
+      w->setMaxLength(std::numeric_limits<int>::max());
+      w->setText(text);
       made = {std::make_unique<TextPeer<QLineEdit>>(w), w};
       break;
     }

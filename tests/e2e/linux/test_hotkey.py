@@ -1,7 +1,8 @@
 """The shortcut is a system-wide hotkey: Strg+Q pressed while another program has the focus
 hides the bars and shows them again, "Übernehmen" shows hidden bars again, after applying
 Umsch+F5 only Shift+F5 toggles, a key named by the system (Strg+Pause) works too, and a
-combination another client holds already gives the German notice."""
+combination another client holds already gives the German notice; so does a stored text of no
+key at all, longer than an edit box keeps by default, which the next apply stores back whole."""
 from Xlib import X
 
 import xsession as xs
@@ -62,4 +63,14 @@ with xs.Session(wm=True) as s:
     xs.wait_for("the box to close", lambda: s.find_titled("Kreuzlicht", managed_only=True) is None)
     if s.program.poll() is not None:
         xs.fail("the program ended")
+
+LONG = "Strg+" + "Q" * 40000
+with xs.Session(wm=True) as s:
+    s.store_settings({"ShortCut": LONG})
+    s.start(wait=False)
+    box = xs.wait_for("the notice", lambda: s.find_titled("Kreuzlicht", managed_only=True))
+    s.focus(box)
+    s.key("Return")
+    xs.wait_for("the shortcut stored back whole",
+                lambda: (s.settings() or {}).get("ShortCut") == LONG)
 print("ok")

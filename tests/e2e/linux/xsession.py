@@ -260,10 +260,15 @@ class Session:
         except FileNotFoundError:
             return None
         values = {}
-        for line in text.splitlines():
+        # A long text is stored as UTF-16 bytes (hex(1)) over lines that end in a backslash.
+        for line in text.replace("\\\n", "").splitlines():
             if line.startswith('"') and '"="' in line:
                 name, _, value = line[1:].partition('"="')
                 values[name] = value[:-1].replace('\\"', '"').replace("\\\\", "\\")
+            elif line.startswith('"') and '"=hex(1):' in line:
+                name, _, data = line[1:].partition('"=hex(1):')
+                raw = bytes(int(b, 16) for b in data.replace(" ", "").split(","))
+                values[name] = raw.decode("utf-16-le").rstrip("\0")
         return values
 
     # --- input -----------------------------------------------------------------------------

@@ -129,7 +129,10 @@ int ReplaceFileAtomically(const fs::path& file, std::string_view bytes) {
     ::unlink(name.c_str());
     return error ? error : EIO;
   };
-  if (::fchmod(fd, 0600) != 0) return abandon(errno);
+  // A file made by a save is private; one that exists keeps the mode its owner gave it.
+  struct stat existing {};
+  const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 0777 : 0600;
+  if (::fchmod(fd, mode) != 0) return abandon(errno);
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;

@@ -124,6 +124,7 @@ TEST_F(FileHiveTest, SavesThroughASymlinkReplaceItsTargetAndKeepTheLink) {
                "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n"
                "\"Abstand\"=\"7\"\n");
     }
+    if (c.targetExists) fs::permissions(target, fs::perms(0644));
     if (c.chain) fs::create_symlink(target, between);
     fs::create_symlink(c.link, File());
 
@@ -139,9 +140,24 @@ TEST_F(FileHiveTest, SavesThroughASymlinkReplaceItsTargetAndKeepTheLink) {
     const std::string saved = ReadAll(target);
     EXPECT_NE(saved.find("\"Balkenbreite\"=\"9\""), std::string::npos) << saved;
     EXPECT_EQ(saved.find("\"Abstand\"=\"7\"") != std::string::npos, c.targetExists) << saved;
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(c.targetExists ? 0644 : 0600));
     EXPECT_TRUE(FilesStartingWith(dotfiles, "kreuzlicht.reg.tmp-").empty());
     EXPECT_TRUE(FilesStartingWith(File().parent_path(), "kreuzlicht.reg.tmp-").empty());
     EXPECT_TRUE(reports_.empty());
+  }
+}
+
+TEST_F(FileHiveTest, ASaveKeepsTheModeTheOwnerGaveTheFile) {
+  for (const fs::perms mode : {fs::perms(0644), fs::perms(0640), fs::perms(0604)}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    Seed(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n");
+    fs::permissions(File(), mode);
+    FileHive hive = MakeHive();
+    const auto key = hive.OpenKey(kSettings, true, kAll);
+    ASSERT_TRUE(hive.SetValue(key, u"Abstand", Sz(u"1")));
+    EXPECT_EQ(fs::status(File()).permissions(), mode);
   }
 }
 

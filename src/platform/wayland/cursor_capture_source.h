@@ -2,6 +2,8 @@
 // later, among others): a pointer cursor session on the capture source of each output, whose
 // position events say where the pointer's hotspot is in that output's pixels. They need no
 // input on our surfaces. The sessions follow the outputs and the seat's pointer.
+// NOTE: wlroots reports only a hardware cursor; while it draws the cursor in software (no
+// cursor plane, or a client asked for captures with the cursor painted) no position comes.
 #pragma once
 
 #include <functional>

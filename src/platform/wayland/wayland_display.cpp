@@ -22,9 +22,9 @@ constexpr char16_t kNoService[] =
     u"--toggle“ nicht.";
 
 constexpr char16_t kNoServiceNoSource[] =
-    u" Die Position des Mauszeigers erfährt Kreuzlicht so auch nicht: Der Compositor bietet "
-    u"keine Zeiger-Sitzungen nach ext_image_copy_capture_v1, und andere Quellen brauchen den "
-    u"Dienst.";
+    u" Auch die Position des Mauszeigers erfährt Kreuzlicht nicht: Ohne den Dienst bleibt nur "
+    u"der Compositor als Quelle, und er bietet keine Zeiger-Sitzungen nach "
+    u"ext_image_copy_capture_v1.";
 
 constexpr char16_t kNoSource[] =
     u"Dieser Wayland-Desktop meldet Kreuzlicht die Position des Mauszeigers nicht. Es fehlt "
@@ -57,7 +57,7 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection)
 WaylandDisplay::~WaylandDisplay() = default;
 
 void WaylandDisplay::FindPointerSource() {
-  // The KWin script and the other sources of a desktop report through the service.
+  // The KWin script reports through the service.
   const bool service = service_->Registered();
   if (service && KWinScript::KWinRunning()) {
     base::String error;

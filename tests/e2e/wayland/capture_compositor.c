@@ -347,19 +347,28 @@ static void copy_manager_create_cursor_session(struct wl_client* client,
 static const struct ext_image_copy_capture_manager_v1_interface copy_manager_impl = {
     copy_manager_create_session, copy_manager_create_cursor_session, destroy_resource};
 
-/* Globals without state of their own */
+/* Globals without state of their own: a resource with the implementation, and nothing sent */
 
-#define BIND(name, interface, impl)                                                       \
-  static void name(struct wl_client* client, void* data, uint32_t version, uint32_t id) { \
-    struct wl_resource* r = wl_resource_create(client, &interface, version, id);          \
-    wl_resource_set_implementation(r, &impl, NULL, NULL);                                 \
-  }
-BIND(bind_compositor, wl_compositor_interface, compositor_impl)
-BIND(bind_viewporter, wp_viewporter_interface, viewporter_impl)
-BIND(bind_single_pixel, wp_single_pixel_buffer_manager_v1_interface, single_pixel_impl)
-BIND(bind_layer_shell, zwlr_layer_shell_v1_interface, layer_shell_impl)
-BIND(bind_source_manager, ext_output_image_capture_source_manager_v1_interface, source_manager_impl)
-BIND(bind_copy_manager, ext_image_copy_capture_manager_v1_interface, copy_manager_impl)
+struct plain_global {
+  const struct wl_interface* interface;
+  int version;
+  const void* impl;
+};
+
+static const struct plain_global plain_globals[] = {
+    {&wl_compositor_interface, 4, &compositor_impl},
+    {&wp_viewporter_interface, 1, &viewporter_impl},
+    {&wp_single_pixel_buffer_manager_v1_interface, 1, &single_pixel_impl},
+    {&zwlr_layer_shell_v1_interface, 4, &layer_shell_impl},
+    {&ext_output_image_capture_source_manager_v1_interface, 1, &source_manager_impl},
+    {&ext_image_copy_capture_manager_v1_interface, 1, &copy_manager_impl},
+};
+
+static void bind_plain(struct wl_client* client, void* data, uint32_t version, uint32_t id) {
+  const struct plain_global* g = data;
+  struct wl_resource* r = wl_resource_create(client, g->interface, version, id);
+  wl_resource_set_implementation(r, g->impl, NULL, NULL);
+}
 
 /* Commands */
 
@@ -428,16 +437,11 @@ int main(int argc, char** argv) {
     wl_global_create(display, &wl_output_interface, 3, o, bind_output);
   }
   wl_display_init_shm(display);
-  wl_global_create(display, &wl_compositor_interface, 4, NULL, bind_compositor);
-  wl_global_create(display, &wp_viewporter_interface, 1, NULL, bind_viewporter);
-  wl_global_create(display, &wp_single_pixel_buffer_manager_v1_interface, 1, NULL,
-                   bind_single_pixel);
-  wl_global_create(display, &zwlr_layer_shell_v1_interface, 4, NULL, bind_layer_shell);
+  for (size_t i = 0; i < sizeof plain_globals / sizeof plain_globals[0]; ++i) {
+    const struct plain_global* g = &plain_globals[i];
+    wl_global_create(display, g->interface, g->version, (void*)g, bind_plain);
+  }
   wl_global_create(display, &wl_seat_interface, 3, NULL, bind_seat);
-  wl_global_create(display, &ext_output_image_capture_source_manager_v1_interface, 1, NULL,
-                   bind_source_manager);
-  wl_global_create(display, &ext_image_copy_capture_manager_v1_interface, 1, NULL,
-                   bind_copy_manager);
   wl_event_loop_add_fd(wl_display_get_event_loop(display), 0, WL_EVENT_READABLE, read_commands,
                        NULL);
   printf("ready\n");

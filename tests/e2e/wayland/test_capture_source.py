@@ -108,6 +108,7 @@ class CaptureSession(ws.Session):
                         f"wanted {sorted(want)}")
             time.sleep(0.05)
 
+
 with CaptureSession() as s:
     s.start()
     ws.wait_for("a cursor session on each output", lambda: s.sessions() == {0, 1})

@@ -3,6 +3,7 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "xdg-output-unstable-v1-client.h"
 
@@ -15,21 +16,28 @@ struct Outputs::Output {
   zxdg_output_v1* xdg = nullptr;
   base::TPoint position;  // wl_output geometry
   int modeWidth = 0, modeHeight = 0, scale = 1;
+  std::int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
   bool logicalKnown = false;  // from xdg-output
   base::TRect logical;
+
+  // The mode as the output shows it: the odd transforms turn it by a quarter.
+  int ShownWidth() const { return (transform & 1) != 0 ? modeHeight : modeWidth; }
+  int ShownHeight() const { return (transform & 1) != 0 ? modeWidth : modeHeight; }
 
   base::TRect Rect() const {
     if (logicalKnown && !logical.Empty()) return logical;
     const int s = std::max(scale, 1);
-    return {position.X, position.Y, modeWidth / s, modeHeight / s};
+    return {position.X, position.Y, ShownWidth() / s, ShownHeight() / s};
   }
 };
 
 namespace {
 
 void OnGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t,
-                const char*, const char*, int32_t) {
-  static_cast<Outputs::Output*>(data)->position = {x, y};
+                const char*, const char*, int32_t transform) {
+  auto* o = static_cast<Outputs::Output*>(data);
+  o->position = {x, y};
+  o->transform = transform;
 }
 
 void OnMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
@@ -130,6 +138,23 @@ std::vector<base::TRect> Outputs::Rects() const {
   for (const auto& o : outputs_)
     if (!o->Rect().Empty()) rects.push_back(o->Rect());
   return rects;
+}
+
+bool Outputs::PixelToGlobal(wl_output* output, base::TPoint pixel, base::TPoint& global) const {
+  const auto it = std::find_if(outputs_.begin(), outputs_.end(),
+                               [&](const auto& o) { return o->output == output; });
+  if (it == outputs_.end()) return false;
+  const Output& o = **it;
+  const base::TRect rect = o.Rect();
+  if (rect.Empty() || o.ShownWidth() <= 0 || o.ShownHeight() <= 0) return false;
+  // Pixels to logical units by the output's own ratio, which also covers fractional scales.
+  // Rounded down, also left of or above the output: every pixel of a logical unit names it.
+  const auto scaled = [](int p, int logical, int pixels) {
+    return static_cast<long long>(std::floor(static_cast<double>(p) * logical / pixels));
+  };
+  global = {static_cast<int>(rect.Left + scaled(pixel.X, rect.Width, o.ShownWidth())),
+            static_cast<int>(rect.Top + scaled(pixel.Y, rect.Height, o.ShownHeight()))};
+  return true;
 }
 
 void Outputs::Changed() {

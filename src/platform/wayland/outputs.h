@@ -1,6 +1,7 @@
 // The compositor's outputs and where each lies in the global space: the logical position and
-// size from xdg-output where offered, else the wl_output position with the mode divided by the
-// scale. Reports when any of them changes, appears or goes away.
+// size from xdg-output where offered, else the wl_output position with the mode (turned by the
+// output's transform) divided by the scale. Reports when any of them changes, appears or goes
+// away.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,9 @@ class Outputs {
   // The outputs with a known size, in the order the compositor announced them.
   std::vector<wl_output*> Handles() const;
   std::vector<base::TRect> Rects() const;
+  // A point in an output's pixels as the output shows them (its mode turned by its transform)
+  // in the global space; false for an output without a known size.
+  bool PixelToGlobal(wl_output* output, base::TPoint pixel, base::TPoint& global) const;
   // Called after an output's state is complete (its done event), and after one goes away.
   void OnChange(std::function<void()> changed) { changed_ = std::move(changed); }
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "ext-image-capture-source-v1-client.h"
+#include "ext-image-copy-capture-v1-client.h"
 #include "single-pixel-buffer-v1-client.h"
 #include "viewporter-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
@@ -76,6 +78,14 @@ void GlobalRemove(void* data, wl_registry*, uint32_t name) {
 
 const wl_registry_listener kRegistryListener = {Global, GlobalRemove};
 
+void SeatCapabilities(void* data, wl_seat*, uint32_t capabilities) {
+  static_cast<WaylandConnection*>(data)->OnSeatCapabilities(capabilities);
+}
+
+void SeatName(void*, wl_seat*, const char*) {}
+
+const wl_seat_listener kSeatListener = {SeatCapabilities, SeatName};
+
 template <typename T>
 T* Bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t offered,
         uint32_t wanted) {
@@ -101,6 +111,10 @@ WaylandConnection::WaylandConnection(wl_display* display) : display_(display) {
 WaylandConnection::~WaylandConnection() {
   pump_.reset();
   outputs_.reset();  // the outputs' proxies go before the display
+  if (pointer_) wl_pointer_destroy(pointer_);
+  if (seat_) wl_seat_destroy(seat_);
+  if (copyCapture_) ext_image_copy_capture_manager_v1_destroy(copyCapture_);
+  if (captureSources_) ext_output_image_capture_source_manager_v1_destroy(captureSources_);
   if (xdgOutputs_) zxdg_output_manager_v1_destroy(xdgOutputs_);
   if (singlePixel_) wp_single_pixel_buffer_manager_v1_destroy(singlePixel_);
   if (viewporter_) wp_viewporter_destroy(viewporter_);
@@ -134,10 +148,34 @@ void WaylandConnection::OnGlobal(std::uint32_t name, const char* interface, std:
     outputs_->UseXdgOutput(xdgOutputs_);
   } else if (is(wl_output_interface) && version >= 2) {
     outputs_->Add(name, Bind<wl_output>(registry_, name, &wl_output_interface, version, 3));
+  } else if (is(ext_output_image_capture_source_manager_v1_interface)) {
+    captureSources_ = Bind<ext_output_image_capture_source_manager_v1>(
+        registry_, name, &ext_output_image_capture_source_manager_v1_interface, version, 1);
+  } else if (is(ext_image_copy_capture_manager_v1_interface)) {
+    copyCapture_ = Bind<ext_image_copy_capture_manager_v1>(
+        registry_, name, &ext_image_copy_capture_manager_v1_interface, version, 1);
+  } else if (is(wl_seat_interface) && !seat_) {
+    // The first seat is the one whose pointer the bars follow.
+    seat_ = Bind<wl_seat>(registry_, name, &wl_seat_interface, version, 2);
+    wl_seat_add_listener(seat_, &kSeatListener, this);
   }
 }
 
 void WaylandConnection::OnGlobalRemove(std::uint32_t name) { outputs_->Remove(name); }
+
+void WaylandConnection::OnSeatCapabilities(std::uint32_t capabilities) {
+  const bool has = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+  if (has == (pointer_ != nullptr)) return;
+  // No listener: the pointer only names the seat to the capture sessions, and its own events
+  // (over our surfaces, which take no input) are dropped unread.
+  if (has) {
+    pointer_ = wl_seat_get_pointer(seat_);
+  } else {
+    wl_pointer_destroy(pointer_);
+    pointer_ = nullptr;
+  }
+  if (pointerChanged_) pointerChanged_();
+}
 
 std::string WaylandConnection::MissingForBars() const {
   std::string missing;

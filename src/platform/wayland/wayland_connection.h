@@ -1,6 +1,7 @@
 // Kreuzlicht's own connection to the Wayland compositor, beside whatever Qt uses for the
-// settings window: the globals the bars need, the outputs, and the reading and dispatching of
-// events from Qt's event loop. Connect() needs no Qt; AttachToEventLoop() needs the
+// settings window: the globals the bars need, the outputs, the optional globals of the capture
+// position source (with the first seat's pointer), and the reading and dispatching of events
+// from Qt's event loop. Connect() needs no Qt; AttachToEventLoop() needs the
 // application object.
 #pragma once
 
@@ -11,9 +12,13 @@
 
 #include "platform/wayland/outputs.h"
 
+struct ext_image_copy_capture_manager_v1;
+struct ext_output_image_capture_source_manager_v1;
 struct wl_compositor;
 struct wl_display;
+struct wl_pointer;
 struct wl_registry;
+struct wl_seat;
 struct wl_shm;
 struct wp_single_pixel_buffer_manager_v1;
 struct wp_viewporter;
@@ -48,10 +53,21 @@ class WaylandConnection {
   wp_viewporter* Viewporter() const { return viewporter_; }
   wp_single_pixel_buffer_manager_v1* SinglePixel() const { return singlePixel_; }
   Outputs& Screens() { return *outputs_; }
+  // Null where the compositor offers none; the bars do without them.
+  ext_output_image_capture_source_manager_v1* OutputCaptureSources() const {
+    return captureSources_;
+  }
+  ext_image_copy_capture_manager_v1* CopyCapture() const { return copyCapture_; }
+  bool HasSeat() const { return seat_ != nullptr; }
+  // The first seat's pointer; null while the seat has none.
+  wl_pointer* Pointer() const { return pointer_; }
+  // Called after the seat gained or lost its pointer.
+  void OnPointerChange(std::function<void()> changed) { pointerChanged_ = std::move(changed); }
 
-  // Registry callbacks.
+  // Registry and seat callbacks.
   void OnGlobal(std::uint32_t name, const char* interface, std::uint32_t version);
   void OnGlobalRemove(std::uint32_t name);
+  void OnSeatCapabilities(std::uint32_t capabilities);
 
  private:
   explicit WaylandConnection(wl_display* display);
@@ -64,6 +80,11 @@ class WaylandConnection {
   wp_viewporter* viewporter_ = nullptr;
   wp_single_pixel_buffer_manager_v1* singlePixel_ = nullptr;
   zxdg_output_manager_v1* xdgOutputs_ = nullptr;
+  ext_output_image_capture_source_manager_v1* captureSources_ = nullptr;
+  ext_image_copy_capture_manager_v1* copyCapture_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  wl_pointer* pointer_ = nullptr;
+  std::function<void()> pointerChanged_;
   std::unique_ptr<Outputs> outputs_ = std::make_unique<Outputs>();
   std::unique_ptr<EventPump> pump_;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/wayland/cursor_capture_source.h"
 #include "platform/wayland/kwin_script.h"
 #include "platform/wayland/layer_bar.h"
 #include "platform/wayland/pointer_service.h"
@@ -17,13 +18,19 @@ namespace {
 
 constexpr char16_t kNoService[] =
     u"Kreuzlicht kann seinen D-Bus-Dienst „de.kreuzlicht.Kreuzlicht“ nicht anmelden (keine "
-    u"D-Bus-Sitzung, oder ein anderes Kreuzlicht läuft schon). Ohne ihn erfährt Kreuzlicht die "
-    u"Position des Mauszeigers nicht, und „kreuzlicht --toggle“ wirkt nicht.";
+    u"D-Bus-Sitzung, oder ein anderes Kreuzlicht läuft schon). Ohne ihn wirkt „kreuzlicht "
+    u"--toggle“ nicht.";
+
+constexpr char16_t kNoServiceNoSource[] =
+    u" Auch die Position des Mauszeigers erfährt Kreuzlicht nicht: Ohne den Dienst bleibt nur "
+    u"der Compositor als Quelle, und er bietet keine Zeiger-Sitzungen nach "
+    u"ext_image_copy_capture_v1.";
 
 constexpr char16_t kNoSource[] =
     u"Dieser Wayland-Desktop meldet Kreuzlicht die Position des Mauszeigers nicht. Es fehlt "
-    u"eine Quelle dafür: KWin (KDE Plasma) mit dem KWin-Skript von Kreuzlicht läuft nicht, und "
-    u"andere Quellen (ext_image_copy_capture_v1, Hyprland) unterstützt Kreuzlicht noch nicht. "
+    u"eine Quelle dafür: KWin (KDE Plasma) mit dem KWin-Skript von Kreuzlicht läuft nicht, der "
+    u"Compositor bietet keine Zeiger-Sitzungen nach ext_image_copy_capture_v1 (wie wlroots ab "
+    u"0.19), und andere Quellen (Hyprland) unterstützt Kreuzlicht noch nicht. "
     u"Die Balken bleiben stehen, bis ein Programm die Position über D-Bus meldet "
     u"(de.kreuzlicht.Kreuzlicht, Methode PointerMoved).";
 
@@ -44,25 +51,28 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection)
   connection_->Screens().OnChange([this] { OnOutputsChanged(); });
   service_ = std::make_unique<PointerService>(PointerService::Handlers{
       [this](int x, int y) { OnPointerMoved(x, y); }, [this] { OnToggle(); }});
-  if (!service_->Registered()) {
-    notice_ = kNoService;
-    return;
-  }
   FindPointerSource();
 }
 
 WaylandDisplay::~WaylandDisplay() = default;
 
 void WaylandDisplay::FindPointerSource() {
-  if (KWinScript::KWinRunning()) {
+  // The KWin script reports through the service.
+  const bool service = service_->Registered();
+  if (service && KWinScript::KWinRunning()) {
     base::String error;
     kwin_ = KWinScript::Load(error);
     if (!kwin_) notice_ = error + u" " + kNoSource;
     return;
   }
-  // NOTE: wlroots 0.19 and later report the pointer through ext_image_copy_capture_v1 cursor
-  // sessions, and Hyprland through its IPC socket; neither is read yet.
-  notice_ = kNoSource;
+  capture_ =
+      CursorCaptureSource::Start(*connection_, [this](int x, int y) { OnPointerMoved(x, y); });
+  if (capture_) {
+    if (!service) notice_ = kNoService;
+    return;
+  }
+  // NOTE: Hyprland reports the pointer through its IPC socket, which is not read yet.
+  notice_ = service ? base::String(kNoSource) : base::String(kNoService) + kNoServiceNoSource;
 }
 
 void WaylandDisplay::OnPointerMoved(int x, int y) {
@@ -82,6 +92,7 @@ void WaylandDisplay::OnToggle() {
 }
 
 void WaylandDisplay::OnOutputsChanged() {
+  if (capture_) capture_->Follow();
   for (LayerBar* bar : bars_) bar->Relayout();
   if (loop_) loop_->OnDisplayChanged();
 }

@@ -1,5 +1,6 @@
 // The Wayland display backend: layer-shell bars on a connection of our own, the pointer as
-// position sources report it to our D-Bus service (the KWin script on KDE Plasma), the hotkey
+// position sources report it (the KWin script on KDE Plasma through our D-Bus service, the
+// compositor's cursor capture sessions elsewhere), the hotkey
 // as that service's Toggle (bound to `kreuzlicht --toggle` in the desktop's own settings),
 // the screen sizes from the outputs' logical places, key names from xkbcommon.
 #pragma once
@@ -12,6 +13,7 @@
 
 namespace wayland {
 
+class CursorCaptureSource;
 class KWinScript;
 class LayerBar;
 class PointerService;
@@ -58,6 +60,7 @@ class WaylandDisplay : public qt::DisplayBackend {
   std::vector<LayerBar*> bars_;
   std::unique_ptr<PointerService> service_;
   std::unique_ptr<KWinScript> kwin_;
+  std::unique_ptr<CursorCaptureSource> capture_;
   platform::LoopEvents* loop_ = nullptr;
   bool havePointer_ = false;
   base::TPoint pointer_;

@@ -200,14 +200,16 @@ class Session:
     def swaymsg(self, *args):
         return self.run(["swaymsg", *args])
 
-    def start(self, *args, qt="offscreen"):
-        """Starts the program; its stderr goes to a log (see log())."""
+    def start(self, *args, qt="offscreen", service=True):
+        """Starts the program; its stderr goes to a log (see log()). Waits for its D-Bus service
+        unless service is False."""
         env = dict(self.env, QT_QPA_PLATFORM=qt)
         self.log_file = open(self.log_path, "w")
         os.chmod(self.log_path, 0o666)
         self.program = self.spawn([os.path.abspath(PROGRAM), *args], env=env,
                                   stdout=self.log_file, stderr=subprocess.STDOUT)
-        wait_for("the program's D-Bus service", self.service_up)
+        if service:
+            wait_for("the program's D-Bus service", self.service_up)
 
     def service_up(self):
         if self.program.poll() is not None:

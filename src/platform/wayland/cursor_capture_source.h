@@ -1,0 +1,45 @@
+// The position source where the compositor offers ext_image_copy_capture_v1 (wlroots 0.19 and
+// later, among others): a pointer cursor session on the capture source of each output, whose
+// position events say where the pointer's hotspot is in that output's pixels. They need no
+// input on our surfaces. The sessions follow the outputs and the seat's pointer.
+// NOTE: wlroots reports only a hardware cursor; while it draws the cursor in software (no
+// cursor plane, or a client asked for captures with the cursor painted) no position comes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct wl_pointer;
+
+namespace wayland {
+
+class WaylandConnection;
+
+class CursorCaptureSource {
+ public:
+  // x, y: the pointer in the global logical space.
+  using Moved = std::function<void(int x, int y)>;
+  // Null when the compositor lacks the capture globals or a seat.
+  static std::unique_ptr<CursorCaptureSource> Start(WaylandConnection& connection, Moved moved);
+  ~CursorCaptureSource();
+  CursorCaptureSource(const CursorCaptureSource&) = delete;
+  CursorCaptureSource& operator=(const CursorCaptureSource&) = delete;
+
+  // The outputs changed: new ones get a session, those gone lose theirs.
+  void Follow();
+
+  struct Session;  // the cursor session on one output
+  // From a session's events.
+  void OnPosition(const Session& session, int x, int y);
+
+ private:
+  CursorCaptureSource(WaylandConnection& connection, Moved moved);
+
+  WaylandConnection& connection_;
+  Moved moved_;
+  wl_pointer* pointer_ = nullptr;  // the one the sessions were made for
+  std::vector<std::unique_ptr<Session>> sessions_;
+};
+
+}  // namespace wayland

@@ -1,7 +1,8 @@
 """The hotkey as a global shortcut of the desktop portal (a fake one of the tests' own): the
 program registers its app id, creates a session and binds one shortcut whose preferred
 trigger is the stored key (the default Strg+Q, and one from the settings file); Activated
-hides the bars and shows them again. A cancelled binding gives one German notice, and
+hides the bars and shows them again, and "Übernehmen" with the same key binds nothing anew.
+A cancelled binding gives one German notice, and
 `kreuzlicht --toggle` still works; a portal without global shortcuts says nothing."""
 import json
 import os
@@ -13,10 +14,12 @@ import waysession as ws
 
 FAKE_PORTAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_portal.py")
 LIME_ON_BLUE = ws.blend((0, 255, 0), (0, 0, 255), 127)
+LIME_ON_GREY = ws.blend((0, 255, 0), (240, 240, 240), 127)  # over the settings window
 NOTICE = "abgelehnt oder abgebrochen"
+BUTTON_APPLY = (8 + 140, 264 + 12)  # the settings window at sway's output origin
 
 
-def start_with_portal(s, *args):
+def start_with_portal(s, *args, qt="offscreen", under=LIME_ON_BLUE):
     """The fake portal on the session's bus, then the program with its bars up; returns the
     path of the portal's record."""
     record = os.path.join(s.home, "portal.jsonl")
@@ -24,9 +27,9 @@ def start_with_portal(s, *args):
     s.procs.append(portal)
     if portal.stdout.readline().strip() != b"ready":
         ws.fail("the fake portal did not start")
-    s.start()
+    s.start(qt=qt)
     s.move(600, 300)
-    ws.wait_for("the top bar", lambda: bar_shown(s))
+    ws.wait_for("the top bar", lambda: bar_shown(s, under))
     return record
 
 
@@ -52,8 +55,33 @@ def bound_trigger(record):
     return info.get("preferred_trigger")
 
 
-def bar_shown(s):
-    return ws.close(s.screenshot().pixel(600, 100), LIME_ON_BLUE)
+def bar_shown(s, color=LIME_ON_BLUE):
+    return ws.close(s.screenshot().pixel(600, 100), color)
+
+
+def windows(s):
+    """The titles of sway's windows."""
+    def walk(node):
+        yield node.get("name")
+        for child in node.get("nodes", []) + node.get("floating_nodes", []):
+            yield from walk(child)
+    return list(walk(json.loads(s.swaymsg("-t", "get_tree").stdout)))
+
+
+def pointer(s):
+    """A virtual pointer on sway's seat, added well before its click (see virtual_click.c)."""
+    clicker = s.spawn([os.environ["KREUZLICHT_VIRTUAL_CLICK"], "1280", "720"],
+                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    s.procs.append(clicker)
+    if clicker.stdout.readline().strip() != "ready":
+        ws.fail("virtual_click did not start")
+    return clicker
+
+
+def click(clicker, x, y):
+    out, _ = clicker.communicate(f"{x} {y}\n", timeout=ws.TIMEOUT)
+    if out.split() != ["clicked"]:
+        ws.fail(f"virtual_click: {out!r}")
 
 
 def activate(s):
@@ -99,6 +127,25 @@ with ws.Session(background="#0000ff") as s:
     time.sleep(0.3)
     if s.log().count(NOTICE) != 1:
         ws.fail(f"the notice came {s.log().count(NOTICE)} times: {s.log()!r}")
+
+# "Übernehmen" with the key unchanged registers it again: the session stays, nothing is bound
+# anew. The settings window fills sway's output; the notice of the missing position source
+# is closed first, as it keeps the window from input.
+with ws.Session(background="#0000ff") as s:
+    record = start_with_portal(s, qt="wayland", under=LIME_ON_GREY)
+    clicker = pointer(s)
+    ws.wait_for("BindShortcuts", lambda: bound_trigger(record))
+    ws.wait_for("the notice's box", lambda: "Kreuzlicht" in windows(s))
+    s.swaymsg('[title="^Kreuzlicht$"]', "kill")
+    activate(s)
+    ws.wait_for("the bars to go", lambda: not bar_shown(s, LIME_ON_GREY))
+    click(clicker, *BUTTON_APPLY)
+    ws.wait_for("Übernehmen to show the bars", lambda: bar_shown(s, LIME_ON_GREY))
+    time.sleep(0.3)
+    if len(calls(record, "CreateSession")) != 1 or calls(record, "Session.Close"):
+        ws.fail(f"the unchanged key was bound anew: {calls(record, 'CreateSession')!r}")
+    activate(s)
+    ws.wait_for("the bars to go again", lambda: not bar_shown(s, LIME_ON_GREY))
 
 # A portal without global shortcuts: nothing bound, nothing said.
 with ws.Session(background="#0000ff") as s:

@@ -9,6 +9,8 @@
 #include "platform/wayland/kwin_script.h"
 #include "platform/wayland/layer_bar.h"
 #include "platform/wayland/pointer_service.h"
+#include "platform/wayland/portal_shortcuts.h"
+#include "platform/wayland/portal_trigger.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/x11/virtual_keys.h"
 
@@ -51,6 +53,13 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection)
   connection_->Screens().OnChange([this] { OnOutputsChanged(); });
   service_ = std::make_unique<PointerService>(PointerService::Handlers{
       [this](int x, int y) { OnPointerMoved(x, y); }, [this] { OnToggle(); }});
+  // Beside the Toggle route, on the same session bus.
+  if (service_->Registered())
+    portal_ = std::make_unique<PortalShortcuts>(
+        PortalShortcuts::Handlers{[this] { OnToggle(); },
+                                  [this](const base::String& notice) {
+                                    if (showNotice_) showNotice_(notice);
+                                  }});
   FindPointerSource();
 }
 
@@ -128,23 +137,34 @@ platform::ScreenSizes WaylandDisplay::Screens() {
   return {p.Width, p.Height, static_cast<int>(right - left)};
 }
 
-bool WaylandDisplay::RegisterHotKey(qt::WindowBase& window, int id, unsigned, unsigned key) {
-  // NOTE: no Wayland protocol lets a client take a key from the whole desktop. The key is
-  // bound in the desktop's own settings to `kreuzlicht --toggle`, which reaches us as Toggle;
-  // so a hotkey "works" exactly when our D-Bus service runs.
+bool WaylandDisplay::RegisterHotKey(qt::WindowBase& window, int id, unsigned modifiers,
+                                    unsigned key) {
+  // NOTE: no Wayland protocol lets a client take a key from the whole desktop. The desktop
+  // portal may bind it for us, after asking the user; and the key may be bound in the
+  // desktop's own settings to `kreuzlicht --toggle`, which reaches us as Toggle. So a hotkey
+  // "works" exactly when our D-Bus service runs.
   if (key == 0 || !service_->Registered()) return false;
   UnregisterHotKey(window, id);
   hotkeys_.emplace_back(&window, id);
+  portal_->Bind(PortalTrigger(modifiers, key));
   return true;
 }
 
 bool WaylandDisplay::UnregisterHotKey(qt::WindowBase& window, int id) {
-  return std::erase_if(hotkeys_,
-                       [&](const auto& h) { return h.first == &window && h.second == id; }) > 0;
+  const bool found = std::erase_if(hotkeys_, [&](const auto& h) {
+                       return h.first == &window && h.second == id;
+                     }) > 0;
+  if (found) ReleaseShortcut();
+  return found;
 }
 
 void WaylandDisplay::ForgetHotKeys(qt::WindowBase& window) {
-  std::erase_if(hotkeys_, [&](const auto& h) { return h.first == &window; });
+  if (std::erase_if(hotkeys_, [&](const auto& h) { return h.first == &window; }) > 0)
+    ReleaseShortcut();
+}
+
+void WaylandDisplay::ReleaseShortcut() {
+  if (hotkeys_.empty() && portal_) portal_->Release();
 }
 
 base::String WaylandDisplay::KeyName(unsigned virtualKey) { return x11::KeysymName(virtualKey); }

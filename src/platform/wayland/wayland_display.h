@@ -1,10 +1,12 @@
 // The Wayland display backend: layer-shell bars on a connection of our own, the pointer as
 // position sources report it (the KWin script on KDE Plasma through our D-Bus service, the
-// compositor's cursor capture sessions elsewhere), the hotkey
-// as that service's Toggle (bound to `kreuzlicht --toggle` in the desktop's own settings),
-// the screen sizes from the outputs' logical places, key names from xkbcommon.
+// compositor's cursor capture sessions elsewhere), the hotkey as a global shortcut of the
+// desktop portal where there is one and always as that service's Toggle (bound to
+// `kreuzlicht --toggle` in the desktop's own settings), the screen sizes from the outputs'
+// logical places, key names from xkbcommon.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,6 +19,7 @@ class CursorCaptureSource;
 class KWinScript;
 class LayerBar;
 class PointerService;
+class PortalShortcuts;
 class WaylandConnection;
 
 class WaylandDisplay : public qt::DisplayBackend {
@@ -44,6 +47,10 @@ class WaylandDisplay : public qt::DisplayBackend {
   // What the user must know about this desktop (no position source, no D-Bus service); empty
   // when everything works.
   const base::String& Notice() const { return notice_; }
+  // Shows what the user must know later on (the portal refused the hotkey).
+  void OnLateNotice(std::function<void(const base::String&)> show) {
+    showNotice_ = std::move(show);
+  }
 
   // NOTE: every position arrives as a report; nothing here could be polled. An idle program
   // wakes only this rarely.
@@ -52,6 +59,8 @@ class WaylandDisplay : public qt::DisplayBackend {
  private:
   void OnPointerMoved(int x, int y);
   void OnToggle();
+  // The portal's shortcut goes with the last hotkey.
+  void ReleaseShortcut();
   void OnOutputsChanged();
   void FindPointerSource();
 
@@ -61,11 +70,13 @@ class WaylandDisplay : public qt::DisplayBackend {
   std::unique_ptr<PointerService> service_;
   std::unique_ptr<KWinScript> kwin_;
   std::unique_ptr<CursorCaptureSource> capture_;
+  std::unique_ptr<PortalShortcuts> portal_;
   platform::LoopEvents* loop_ = nullptr;
   bool havePointer_ = false;
   base::TPoint pointer_;
   std::vector<std::pair<qt::WindowBase*, int>> hotkeys_;
   base::String notice_;
+  std::function<void(const base::String&)> showNotice_;
 };
 
 // Our own connection to the compositor on WAYLAND_DISPLAY, made before Qt starts. Null when

@@ -26,6 +26,16 @@ def fail(message):
     sys.exit(1)
 
 
+def write_settings(path, values):
+    """The settings file at path with the given {name: text}, as the program stores it."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('Windows Registry Editor Version 5.00\n\n'
+                '[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n')
+        for name, text in values.items():
+            f.write(f'"{name}"="{text}"\n')
+
+
 def wait_for(what, probe, timeout=TIMEOUT, interval=0.05):
     """Polls probe() until it returns something truthy; fails with `what` on timeout."""
     deadline = time.monotonic() + timeout
@@ -245,12 +255,7 @@ class Session:
 
     def store_settings(self, values):
         """Writes the settings file with the given {name: text} before the program starts."""
-        os.makedirs(os.path.dirname(self.settings_file), exist_ok=True)
-        with open(self.settings_file, "w", encoding="utf-8") as f:
-            f.write('Windows Registry Editor Version 5.00\n\n'
-                    '[HKEY_CURRENT_USER\\Software\\Kreuzlicht\\Settings]\n')
-            for name, text in values.items():
-                f.write(f'"{name}"="{text}"\n')
+        write_settings(self.settings_file, values)
 
     def settings(self):
         """The settings file as {name: text}, or None while it does not exist."""

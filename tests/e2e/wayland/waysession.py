@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "linux"))
-from xsession import TIMEOUT, fail, wait_for  # noqa: E402  (shared with the X11 tests)
+from xsession import TIMEOUT, fail, wait_for, write_settings  # noqa: E402  (shared with X11)
 
 PROGRAM = os.environ.get("KREUZLICHT", "build/linux/kreuzlicht")
 TEST_USER = "kreuzlicht-e2e"
@@ -199,6 +199,13 @@ class Session:
 
     def swaymsg(self, *args):
         return self.run(["swaymsg", *args])
+
+    def store_settings(self, values):
+        """The settings file with the given {name: text}, for the program to find at start."""
+        path = os.path.join(self.config, "kreuzlicht", "kreuzlicht.reg")
+        write_settings(path, values)
+        for p in (os.path.dirname(path), path):
+            os.chown(p, self.uid, self.gid)
 
     def start(self, *args, qt="offscreen", service=True):
         """Starts the program; its stderr goes to a log (see log()). Waits for its D-Bus service

@@ -1,0 +1,69 @@
+// The hotkey as a global shortcut of the desktop portal (org.freedesktop.portal.GlobalShortcuts
+// on KDE Plasma, GNOME 48 and later, Hyprland): one session holding one shortcut, "toggle",
+// bound with the settings window's key as its preferred trigger. Every call is asynchronous on
+// Qt's loop: the desktop may ask the user first, and the answer may take minutes.
+#pragma once
+
+#include <QDBusMessage>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "base/types.h"
+
+namespace wayland {
+
+class PortalShortcuts : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Handlers {
+    std::function<void()> activated;                  // the user pressed the shortcut
+    std::function<void(const base::String&)> failed;  // why a binding failed, in German
+  };
+  explicit PortalShortcuts(Handlers handlers);
+  ~PortalShortcuts() override;
+  PortalShortcuts(const PortalShortcuts&) = delete;
+  PortalShortcuts& operator=(const PortalShortcuts&) = delete;
+
+  // Binds trigger (see PortalTrigger) in a fresh session and closes the one before; the trigger
+  // already bound or being bound changes nothing. Silent where the portal is missing.
+  void Bind(const std::string& trigger);
+  // Closes the session once the loop runs again, unless Bind asks for the same trigger before
+  // (the settings window unregisters its key before it registers it anew).
+  void Release();
+
+ private Q_SLOTS:
+  void OnResponse(const QDBusMessage& message);
+  void OnActivated(const QDBusMessage& message);
+
+ private:
+  enum class Portal { Unknown, Asking, Present, Absent };
+  enum class Step { Idle, WaitingForPortal, CreatingSession, Binding, Bound };
+
+  void AskForPortal();
+  void CreateSession();
+  void BindShortcut();
+  void Close();
+  void Fail(const base::String& what);
+  // Sends call; onReply sees its answer unless the attempt has been closed meanwhile.
+  void Call(const QDBusMessage& call, std::function<void(const QDBusMessage&)> onReply);
+  // Follows the Response of the request at path (none when empty).
+  void FollowRequest(const QString& path);
+  // A fresh token for a request or session path, and the path the portal gives it.
+  QString NewToken();
+  QString PortalPath(const char* kind, const QString& token) const;
+
+  Handlers handlers_;
+  Portal portal_ = Portal::Unknown;
+  Step step_ = Step::Idle;
+  std::string trigger_;  // what is bound or being bound
+  unsigned attempt_ = 0;
+  unsigned tokens_ = 0;
+  bool closeLater_ = false;
+  QString request_;  // the request whose Response is followed
+  QString session_;
+};
+
+}  // namespace wayland

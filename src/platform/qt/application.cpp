@@ -20,7 +20,9 @@ std::unique_ptr<QApplication> StartApplication(const char* qtPlugin) {
   static QTranslator german;
   if (german.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(&german);
-  QGuiApplication::setDesktopFileName(QStringLiteral("kreuzlicht"));
+  // NOTE: on Wayland this is the windows' app id, and desktop portals find the program's
+  // desktop file by it; it is also the name the program registers with the portal.
+  QGuiApplication::setDesktopFileName(QStringLiteral("de.kreuzlicht.Kreuzlicht"));
   QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kreuzlicht")));
   return app;
 }

@@ -108,9 +108,9 @@ void PortalShortcuts::Release() {
 void PortalShortcuts::AskForPortal() {
   portal_ = Portal::Asking;
   QDBusConnection bus = QDBusConnection::sessionBus();
-  // NOTE: a program outside a sandbox names its app id (our service's name) before its first
-  // portal call; portals before 1.19 lack the registry, and a second registration is refused.
-  // Either is harmless.
+  // NOTE: a program outside a sandbox names its app id (our service's name, also that of the
+  // desktop file and the windows) before its first portal call; portals before 1.19 lack the
+  // registry, and a second registration is refused. Either is harmless.
   const QDBusMessage registration = PortalCall(kPortalPath, kRegistry, QStringLiteral("Register"),
                                                {QLatin1String(kServiceName), QVariantMap()});
   const QDBusMessage version =

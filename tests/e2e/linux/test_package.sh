@@ -17,7 +17,7 @@ for lib in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libxcb1 libxcb
     { echo "FAIL: Depends lacks $lib"; exit 1; }
 done
 contents=$(dpkg-deb -c "$deb")
-for path in ./usr/bin/kreuzlicht ./usr/share/applications/kreuzlicht.desktop \
+for path in ./usr/bin/kreuzlicht ./usr/share/applications/de.kreuzlicht.Kreuzlicht.desktop \
             ./usr/share/icons/hicolor/scalable/apps/kreuzlicht.svg \
             ./usr/share/icons/hicolor/48x48/apps/kreuzlicht.png; do
   grep -q " $path\$" <<<"$contents" || { echo "FAIL: package lacks $path"; exit 1; }

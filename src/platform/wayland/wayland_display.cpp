@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/wayland/hyprland_source.h"
 #include "platform/wayland/kwin_script.h"
 #include "platform/wayland/layer_bar.h"
 #include "platform/wayland/pointer_service.h"
@@ -22,8 +23,9 @@ constexpr char16_t kNoService[] =
 
 constexpr char16_t kNoSource[] =
     u"Dieser Wayland-Desktop meldet Kreuzlicht die Position des Mauszeigers nicht. Es fehlt "
-    u"eine Quelle dafür: KWin (KDE Plasma) mit dem KWin-Skript von Kreuzlicht läuft nicht, und "
-    u"andere Quellen (ext_image_copy_capture_v1, Hyprland) unterstützt Kreuzlicht noch nicht. "
+    u"eine Quelle dafür: KWin (KDE Plasma) mit dem KWin-Skript von Kreuzlicht läuft nicht, "
+    u"Hyprland antwortet nicht auf seinem Socket (HYPRLAND_INSTANCE_SIGNATURE), und "
+    u"ext_image_copy_capture_v1 unterstützt Kreuzlicht noch nicht. "
     u"Die Balken bleiben stehen, bis ein Programm die Position über D-Bus meldet "
     u"(de.kreuzlicht.Kreuzlicht, Methode PointerMoved).";
 
@@ -61,7 +63,14 @@ void WaylandDisplay::FindPointerSource() {
     return;
   }
   // NOTE: wlroots 0.19 and later report the pointer through ext_image_copy_capture_v1 cursor
-  // sessions, and Hyprland through its IPC socket; neither is read yet.
+  // sessions; they are not read yet.
+  // NOTE: Hyprland's `cursorpos` answers in its global layout coordinates, the logical space
+  // the outputs' places are in (xdg_output), as OnPointerMoved wants them.
+  hyprland_ = HyprlandSource::Find({[this](int x, int y) { OnPointerMoved(x, y); },
+                                    [this](const base::String& notice) {
+                                      if (laterNotice_) laterNotice_(notice);
+                                    }});
+  if (hyprland_) return;
   notice_ = kNoSource;
 }
 

@@ -1,9 +1,11 @@
 // The Wayland display backend: layer-shell bars on a connection of our own, the pointer as
-// position sources report it to our D-Bus service (the KWin script on KDE Plasma), the hotkey
+// position sources report it (the KWin script on KDE Plasma to our D-Bus service; on Hyprland
+// the answers of its request socket), the hotkey
 // as that service's Toggle (bound to `kreuzlicht --toggle` in the desktop's own settings),
 // the screen sizes from the outputs' logical places, key names from xkbcommon.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 
 namespace wayland {
 
+class HyprlandSource;
 class KWinScript;
 class LayerBar;
 class PointerService;
@@ -42,9 +45,13 @@ class WaylandDisplay : public qt::DisplayBackend {
   // What the user must know about this desktop (no position source, no D-Bus service); empty
   // when everything works.
   const base::String& Notice() const { return notice_; }
+  // Where notices go that arise while the program runs (a position source that stops working).
+  void OnLaterNotice(std::function<void(const base::String&)> show) {
+    laterNotice_ = std::move(show);
+  }
 
-  // NOTE: every position arrives as a report; nothing here could be polled. An idle program
-  // wakes only this rarely.
+  // Every position arrives as a report (the Hyprland source asks on its own and reports only
+  // changes), so an idle program wakes only this rarely.
   static constexpr unsigned kSafetyPeriodMs = 60'000;
 
  private:
@@ -58,11 +65,13 @@ class WaylandDisplay : public qt::DisplayBackend {
   std::vector<LayerBar*> bars_;
   std::unique_ptr<PointerService> service_;
   std::unique_ptr<KWinScript> kwin_;
+  std::unique_ptr<HyprlandSource> hyprland_;
   platform::LoopEvents* loop_ = nullptr;
   bool havePointer_ = false;
   base::TPoint pointer_;
   std::vector<std::pair<qt::WindowBase*, int>> hotkeys_;
   base::String notice_;
+  std::function<void(const base::String&)> laterNotice_;
 };
 
 // Our own connection to the compositor on WAYLAND_DISPLAY, made before Qt starts. Null when

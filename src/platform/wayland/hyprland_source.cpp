@@ -122,9 +122,9 @@ void HyprlandSource::Finish(const base::TPoint* pos, bool garbled) {
       handlers_.failing(
           u"Hyprland beantwortet Kreuzlichts Fragen nach der Position des Mauszeigers nicht "
           u"mehr (Socket " +
-          base::Utf8ToString(path_) + u": " + Number(unanswered_) + u" Fragen ohne Antwort, " +
-          Number(garbled_) +
-          u" unverständliche Antworten). Die Balken bleiben stehen; Kreuzlicht fragt weiter "
+          base::Utf8ToString(path_) + u"; Fragen ohne Antwort: " + Number(unanswered_) +
+          u", unverständliche Antworten: " + Number(garbled_) +
+          u"). Die Balken bleiben stehen; Kreuzlicht fragt weiter "
           u"und folgt dem Mauszeiger wieder, sobald Hyprland antwortet.");
     }
   }

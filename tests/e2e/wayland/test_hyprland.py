@@ -4,6 +4,7 @@ cross stands at the position answered and follows the next one. An answer that i
 program goes on asking and follows again once the answers are good. Hyprland is played by a
 socket of our own in the session's XDG_RUNTIME_DIR, on headless sway for the bars."""
 import os
+import re
 import socket
 import threading
 import time
@@ -65,7 +66,7 @@ with ws.Session(background="#0000ff") as s:
     ws.wait_for("the notice that Hyprland stopped answering", lambda: NOTICE in s.log())
     time.sleep(1)
     log = s.log()
-    if log.count(NOTICE) != 1 or "unverständliche Antworten" not in log:
+    if log.count(NOTICE) != 1 or not re.search("unverständliche Antworten: [1-9]", log):
         ws.fail(f"wanted one notice of unintelligible answers: {log!r}")
     if s.program.poll() is not None:
         ws.fail(f"the program ended with {s.program.returncode}: {log!r}")

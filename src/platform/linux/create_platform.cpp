@@ -68,7 +68,7 @@ std::unique_ptr<Platform> StartOnWayland(std::unique_ptr<wayland::WaylandConnect
     return backend;
   });
   if (!display->Notice().empty()) PostNotice(*platform, display->Notice());
-  display->OnLateNotice([&shown = *platform](const String& text) { PostNotice(shown, text); });
+  display->OnLaterNotice([&p = *platform](const String& text) { PostNotice(p, text); });
   return platform;
 }
 

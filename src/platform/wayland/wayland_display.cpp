@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/wayland/cursor_capture_source.h"
+#include "platform/wayland/hyprland_source.h"
 #include "platform/wayland/kwin_script.h"
 #include "platform/wayland/layer_bar.h"
 #include "platform/wayland/pointer_service.h"
@@ -30,9 +31,10 @@ constexpr char16_t kNoServiceNoSource[] =
 
 constexpr char16_t kNoSource[] =
     u"Dieser Wayland-Desktop meldet Kreuzlicht die Position des Mauszeigers nicht. Es fehlt "
-    u"eine Quelle dafür: KWin (KDE Plasma) mit dem KWin-Skript von Kreuzlicht läuft nicht, der "
+    u"eine Quelle dafür: KWin (KDE Plasma) mit dem KWin-Skript von Kreuzlicht läuft nicht, "
+    u"Hyprland antwortet nicht auf seinem Socket (HYPRLAND_INSTANCE_SIGNATURE), und der "
     u"Compositor bietet keine Zeiger-Sitzungen nach ext_image_copy_capture_v1 (wie wlroots ab "
-    u"0.19), und andere Quellen (Hyprland) unterstützt Kreuzlicht noch nicht. "
+    u"0.19). "
     u"Die Balken bleiben stehen, bis ein Programm die Position über D-Bus meldet "
     u"(de.kreuzlicht.Kreuzlicht, Methode PointerMoved).";
 
@@ -58,7 +60,7 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection)
     portal_ = std::make_unique<PortalShortcuts>(
         PortalShortcuts::Handlers{[this] { OnToggle(); },
                                   [this](const base::String& notice) {
-                                    if (showNotice_) showNotice_(notice);
+                                    if (laterNotice_) laterNotice_(notice);
                                   }});
   FindPointerSource();
 }
@@ -74,13 +76,22 @@ void WaylandDisplay::FindPointerSource() {
     if (!kwin_) notice_ = error + u" " + kNoSource;
     return;
   }
-  capture_ =
-      CursorCaptureSource::Start(*connection_, [this](int x, int y) { OnPointerMoved(x, y); });
-  if (capture_) {
+  // NOTE: Hyprland's `cursorpos` answers in its global layout coordinates, the logical space
+  // the outputs' places are in (xdg_output), as OnPointerMoved wants them. It goes before the
+  // capture sessions: Hyprland offers their manager, but versions that do not make the pointer's
+  // session would end our connection with a protocol error.
+  hyprland_ = HyprlandSource::Find({[this](int x, int y) { OnPointerMoved(x, y); },
+                                    [this](const base::String& notice) {
+                                      if (laterNotice_) laterNotice_(notice);
+                                    }});
+  if (!hyprland_) {
+    capture_ =
+        CursorCaptureSource::Start(*connection_, [this](int x, int y) { OnPointerMoved(x, y); });
+  }
+  if (hyprland_ || capture_) {
     if (!service) notice_ = kNoService;
     return;
   }
-  // NOTE: Hyprland reports the pointer through its IPC socket, which is not read yet.
   notice_ = service ? base::String(kNoSource) : base::String(kNoService) + kNoServiceNoSource;
 }
 

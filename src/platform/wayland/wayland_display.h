@@ -1,9 +1,9 @@
 // The Wayland display backend: layer-shell bars on a connection of our own, the pointer as
-// position sources report it (the KWin script on KDE Plasma through our D-Bus service, the
-// compositor's cursor capture sessions elsewhere), the hotkey as a global shortcut of the
-// desktop portal where there is one and always as that service's Toggle (bound to
-// `kreuzlicht --toggle` in the desktop's own settings), the screen sizes from the outputs'
-// logical places, key names from xkbcommon.
+// position sources report it (the KWin script on KDE Plasma through our D-Bus service,
+// Hyprland's request socket, the compositor's cursor capture sessions elsewhere), the hotkey
+// as a global shortcut of the desktop portal where there is one and always as that
+// service's Toggle (bound to `kreuzlicht --toggle` in the desktop's own settings), the screen
+// sizes from the outputs' logical places, key names from xkbcommon.
 #pragma once
 
 #include <functional>
@@ -16,6 +16,7 @@
 namespace wayland {
 
 class CursorCaptureSource;
+class HyprlandSource;
 class KWinScript;
 class LayerBar;
 class PointerService;
@@ -47,13 +48,14 @@ class WaylandDisplay : public qt::DisplayBackend {
   // What the user must know about this desktop (no position source, no D-Bus service); empty
   // when everything works.
   const base::String& Notice() const { return notice_; }
-  // Shows what the user must know later on (the portal refused the hotkey).
-  void OnLateNotice(std::function<void(const base::String&)> show) {
-    showNotice_ = std::move(show);
+  // Where notices go that arise while the program runs (the portal refused the hotkey, a
+  // position source stopped working).
+  void OnLaterNotice(std::function<void(const base::String&)> show) {
+    laterNotice_ = std::move(show);
   }
 
-  // NOTE: every position arrives as a report; nothing here could be polled. An idle program
-  // wakes only this rarely.
+  // Every position arrives as a report (the Hyprland source asks on its own and reports only
+  // changes), so an idle program wakes only this rarely.
   static constexpr unsigned kSafetyPeriodMs = 60'000;
 
  private:
@@ -71,12 +73,13 @@ class WaylandDisplay : public qt::DisplayBackend {
   std::unique_ptr<KWinScript> kwin_;
   std::unique_ptr<CursorCaptureSource> capture_;
   std::unique_ptr<PortalShortcuts> portal_;
+  std::unique_ptr<HyprlandSource> hyprland_;
   platform::LoopEvents* loop_ = nullptr;
   bool havePointer_ = false;
   base::TPoint pointer_;
   std::vector<std::pair<qt::WindowBase*, int>> hotkeys_;
   base::String notice_;
-  std::function<void(const base::String&)> showNotice_;
+  std::function<void(const base::String&)> laterNotice_;
 };
 
 // Our own connection to the compositor on WAYLAND_DISPLAY, made before Qt starts. Null when

@@ -267,3 +267,57 @@ class Session:
     def __exit__(self, *exc):
         self.close()
         return False
+
+
+# The cross of the default look, as a screenshot shows it.
+LIME = (0, 255, 0)  # the default bar colour
+ALPHA = 127  # 255 - the stored transparency 128
+GAP, WIDTH = 100, 80  # the defaults
+
+
+def expected(x, y, screen_w, screen_h):
+    """Each bar's (left, top, width, height) for the cross at (x, y)."""
+    h = WIDTH // 2
+    return {
+        "top": (x - h, 0, WIDTH, y - GAP),
+        "bottom": (x - h, y + GAP, WIDTH, screen_h - (y + GAP)),
+        "left": (0, y - h, x - GAP, WIDTH),
+        "right": (x + GAP, y - h, screen_w - (x + GAP), WIDTH),
+    }
+
+
+def check_cross(s, x, y, under):
+    """Waits until the cross of the default bars stands at (x, y) on a 1280x720 output, over
+    under, then checks each bar's thickness and what is below outside them."""
+    bar = blend(LIME, under, ALPHA)
+    w, h = 1280, 720
+    bars = expected(x, y, w, h)
+
+    def matches(runs, want):
+        # NOTE: sway 1.7's pixman renderer may leave the last row or column of a 1x1 buffer
+        # stretched by wp_viewporter unpainted; the surface itself has the full size.
+        return len(runs) == len(want) and all(
+            a == c and d - 1 <= b <= d for (a, b), (c, d) in zip(runs, want))
+
+    def settled():
+        shot = s.screenshot()
+        rows = shot.runs(y, bar)
+        cols = shot.column_runs(x, bar)
+        want_rows = [(0, bars["left"][2]), (bars["right"][0], w)]
+        want_cols = [(0, bars["top"][3]), (bars["bottom"][1], h)]
+        return (rows, cols) if matches(rows, want_rows) and matches(cols, want_cols) else None
+
+    rows, cols = wait_for(f"the cross at ({x}, {y}) over {under}", settled)
+    shot = s.screenshot()
+    # The thickness, across each bar, and the colour below outside them.
+    for name, (left, top, bw, bh) in bars.items():
+        cx, cy = left + bw // 2, top + bh // 2
+        if bw == WIDTH and not any(matches([r], [(left, left + bw)]) for r in shot.runs(cy, bar)):
+            fail(f"{name} bar: row {cy} has runs {shot.runs(cy, bar)}, wanted {(left, left + bw)}")
+        if bh == WIDTH and not any(
+                matches([r], [(top, top + bh)]) for r in shot.column_runs(cx, bar)):
+            fail(f"{name} bar: column {cx} has runs {shot.column_runs(cx, bar)}, "
+                 f"wanted {(top, top + bh)}")
+    for px, py in [(x, y), (10, 10), (w - 10, h - 10)]:
+        if not close(shot.pixel(px, py), under):
+            fail(f"pixel {(px, py)} is {shot.pixel(px, py)}, wanted what is below: {under}")

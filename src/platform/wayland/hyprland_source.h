@@ -1,0 +1,58 @@
+// The position source on Hyprland: its request socket answers `cursorpos`, and nothing tells of
+// a move, so the source asks, often while the pointer moves and rarely while it rests. Each
+// question is a connection of its own, driven by Qt's event loop without ever waiting.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/types.h"
+
+class QSocketNotifier;
+class QTimer;
+
+namespace wayland {
+
+class HyprlandSource {
+ public:
+  struct Handlers {
+    // A new position, in Hyprland's global layout (logical) coordinates.
+    std::function<void(int x, int y)> moved;
+    // Once, when Hyprland has stopped answering for a while; the source goes on asking.
+    std::function<void(const base::String& notice)> failing;
+  };
+  // Null unless HYPRLAND_INSTANCE_SIGNATURE names a socket that answers `cursorpos`; waits up
+  // to a second for that first answer, which it reports.
+  static std::unique_ptr<HyprlandSource> Find(Handlers handlers);
+  ~HyprlandSource();
+  HyprlandSource(const HyprlandSource&) = delete;
+  HyprlandSource& operator=(const HyprlandSource&) = delete;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  HyprlandSource(std::string path, Handlers handlers, base::TPoint first);
+
+  void Ask();
+  void OnReadable();
+  void OnTimer();
+  // Ends the question in flight: pos is the answer, or null when there was none.
+  void Finish(const base::TPoint* pos, bool garbled);
+  void CloseConnection();
+
+  std::string path_;
+  Handlers handlers_;
+  std::unique_ptr<QTimer> timer_;  // the next question; while one is in flight, its deadline
+  std::unique_ptr<QSocketNotifier> readable_;
+  int fd_ = -1;
+  std::string reply_;
+  base::TPoint last_;
+  Clock::time_point lastChange_;
+  Clock::time_point lastAnswer_;
+  unsigned unanswered_ = 0;  // of the questions since the last answer
+  unsigned garbled_ = 0;
+  bool told_ = false;
+};
+
+}  // namespace wayland

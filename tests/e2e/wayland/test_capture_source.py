@@ -4,7 +4,8 @@ quarter, puts the bars' pieces on both outputs at the cross's geometry for the g
 and the next position moves them. A session the compositor stops is dropped and the other
 output goes on; no notice says a position source is missing. Without a session bus the capture
 sessions still move the bars, and the notice says only that `kreuzlicht --toggle` does not work.
-The compositor is a stand-in of our own (capture_compositor.c) that reports the layer surfaces'
+Where Hyprland's socket answers too, it is the source and no cursor session is made (Hyprland
+offers the capture manager, but versions of it make no pointer session). The compositor is a stand-in of our own (capture_compositor.c) that reports the layer surfaces'
 state."""
 import os
 import subprocess
@@ -12,6 +13,7 @@ import threading
 import time
 
 import waysession as ws
+from fake_hyprland import FakeHyprland
 
 GAP, WIDTH = 100, 80  # the defaults
 TOP_LEFT = 1 | 4  # zwlr_layer_surface_v1 anchors: the margins are offsets from that corner
@@ -134,4 +136,12 @@ with CaptureSession(bus=False) as s:
                          lambda: "D-Bus-Dienst" in s.log() and s.log())
     if "kreuzlicht --toggle" not in notice or "Position des Mauszeigers" in notice:
         ws.fail(f"the notice should name only --toggle as lost: {notice}")
+
+with CaptureSession() as s:
+    hyprland = FakeHyprland(s)
+    hyprland.reply = b"300, 200"
+    s.start()
+    s.check_cross(300, 200)
+    if s.sessions():
+        ws.fail(f"cursor sessions were made beside Hyprland's socket: {s.sessions()}")
 print("ok")

@@ -1,6 +1,7 @@
 """Kreuzlicht on headless sway: latency from a position report (a D-Bus PointerMoved call) to
 the wl_surface.commit that carries the bars' new state, and CPU at rest of the program and of
-sway. Writes RESULTS.section.md beside this file.
+sway; and on Hyprland's route (a socket of the tests' own answering `cursorpos`), the program's
+CPU and questions a second at rest. Writes RESULTS.section.md beside this file.
 
 The commit time comes from libwayland's own request log (WAYLAND_DEBUG=client stamps each
 request with CLOCK_REALTIME in microseconds, modulo 2^32); the report time is taken just before
@@ -15,6 +16,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e", "wayland"))
 import waysession as ws  # noqa: E402
+from fake_hyprland import FakeHyprland  # noqa: E402
 
 MOVES = int(os.environ.get("MOVES", "200"))
 REST_SECONDS = float(os.environ.get("REST_SECONDS", "10"))
@@ -32,6 +34,21 @@ def commits(log):
         m = COMMIT.match(line)
         if m:
             yield int(m.group(1)) * 1000 + int(m.group(2))
+
+
+def hyprland_at_rest():
+    """(program CPU %, questions a second) once the Hyprland source has slowed down at rest."""
+    with ws.Session(background="#0000ff") as s:
+        hyprland = FakeHyprland(s)
+        hyprland.reply = b"600, 300"
+        s.start()
+        time.sleep(3)  # past the 2 s after the last change
+        cpu, asked = cpu_seconds(s.program.pid), hyprland.requests
+        start = time.monotonic()
+        time.sleep(REST_SECONDS)
+        wall = time.monotonic() - start
+        return ((cpu_seconds(s.program.pid) - cpu) / wall * 100,
+                (hyprland.requests - asked) / wall)
 
 
 def main():
@@ -63,6 +80,7 @@ def main():
         after = (cpu_seconds(s.program.pid), cpu_seconds(sway.pid))
         rest = [(a - b) / wall * 100 for a, b in zip(after, before)]
         commits_at_rest = len(list(commits(s.log()))) - len(stamps)
+    hyprland_cpu, hyprland_rate = hyprland_at_rest()
     latencies.sort()
     p = lambda q: latencies[min(len(latencies) - 1, int(q * len(latencies)))]  # noqa: E731
     lines = [
@@ -76,6 +94,8 @@ def main():
         f"| CPU at rest, program | {rest[0]:.2f} % |",
         f"| CPU at rest, sway | {rest[1]:.2f} % |",
         f"| commits at rest ({REST_SECONDS:.0f} s) | {commits_at_rest} |",
+        f"| Hyprland's route at rest: CPU, program | {hyprland_cpu:.2f} % |",
+        f"| Hyprland's route at rest: `cursorpos` questions | {hyprland_rate:.1f}/s |",
         "",
         "Commit times from libwayland's request log (WAYLAND_DEBUG=client), which itself costs",
         "the program some time per request: an upper bound. Shared machine, indicative.",

@@ -22,6 +22,7 @@ class FakeHyprland:
         os.chown(path, s.uid, s.gid)
         self.listener.listen(16)
         self.reply = b"0, 0"
+        self.requests = 0  # answered so far
         threading.Thread(target=self.serve, daemon=True).start()
         s.env["HYPRLAND_INSTANCE_SIGNATURE"] = SIGNATURE
 
@@ -36,5 +37,6 @@ class FakeHyprland:
                 try:
                     request = conn.recv(64)
                     conn.sendall(self.reply if request == b"cursorpos" else b"unknown request")
+                    self.requests += 1
                 except OSError:
                     pass

@@ -1,7 +1,8 @@
 """The hotkey as a global shortcut of the desktop portal (a fake one of the tests' own): the
 program registers its app id, creates a session and binds one shortcut whose preferred
 trigger is the stored key (the default Strg+Q, and one from the settings file); Activated
-hides the bars and shows them again, and "Übernehmen" with the same key binds nothing anew.
+hides the bars and shows them again, and "Übernehmen" with the same key binds nothing anew;
+with another key it closes the session and binds that key in a new one.
 A cancelled binding gives one German notice, and
 `kreuzlicht --toggle` still works; a portal without global shortcuts says nothing."""
 import json
@@ -17,6 +18,7 @@ LIME_ON_BLUE = ws.blend((0, 255, 0), (0, 0, 255), 127)
 LIME_ON_GREY = ws.blend((0, 255, 0), (240, 240, 240), 127)  # over the settings window
 NOTICE = "abgelehnt oder abgebrochen"
 BUTTON_APPLY = (8 + 140, 264 + 12)  # the settings window at sway's output origin
+EDIT_SHORTCUT = (167 + 60, 214 + 10)
 
 
 def start_with_portal(s, *args, qt="offscreen", under=LIME_ON_BLUE):
@@ -133,19 +135,35 @@ with ws.Session(background="#0000ff") as s:
 # is closed first, as it keeps the window from input.
 with ws.Session(background="#0000ff") as s:
     record = start_with_portal(s, qt="wayland", under=LIME_ON_GREY)
-    clicker = pointer(s)
+    clickers = [pointer(s) for _ in range(3)]
     ws.wait_for("BindShortcuts", lambda: bound_trigger(record))
     ws.wait_for("the notice's box", lambda: "Kreuzlicht" in windows(s))
     s.swaymsg('[title="^Kreuzlicht$"]', "kill")
     activate(s)
     ws.wait_for("the bars to go", lambda: not bar_shown(s, LIME_ON_GREY))
-    click(clicker, *BUTTON_APPLY)
+    click(clickers[0], *BUTTON_APPLY)
     ws.wait_for("Übernehmen to show the bars", lambda: bar_shown(s, LIME_ON_GREY))
     time.sleep(0.3)
     if len(calls(record, "CreateSession")) != 1 or calls(record, "Session.Close"):
         ws.fail(f"the unchanged key was bound anew: {calls(record, 'CreateSession')!r}")
     activate(s)
     ws.wait_for("the bars to go again", lambda: not bar_shown(s, LIME_ON_GREY))
+    # Another key: typed into the edit box (wtype, a virtual keyboard), then applied.
+    click(clickers[1], *EDIT_SHORTCUT)
+    # NOTE: keys sent right after a new virtual keyboard's keymap can reach the client before
+    # the keymap does, and are lost: wtype waits first, and types everything on one keyboard.
+    if s.run(["wtype", "-s", "300", "-M", "ctrl", "a", "-m", "ctrl", "Umsch+F5"]).returncode:
+        ws.fail("wtype failed")
+    click(clickers[2], *BUTTON_APPLY)
+    settings = os.path.join(s.config, "kreuzlicht", "kreuzlicht.reg")
+    ws.wait_for("Umsch+F5 stored", lambda: '"ShortCut"="Umsch+F5"' in open(settings).read())
+    binds = ws.wait_for("the new key bound", lambda: len(calls(record, "BindShortcuts")) == 2
+                        and calls(record, "BindShortcuts"))
+    sessions = [c["session"] for c in calls(record, "CreateSession")]
+    closed = [c["path"] for c in calls(record, "Session.Close")]
+    if binds[1]["shortcuts"][0][1].get("preferred_trigger") != "SHIFT+F5" or \
+            len(sessions) != 2 or closed != sessions[:1] or binds[1]["session"] != sessions[1]:
+        ws.fail(f"Umsch+F5 not bound in a fresh session: {binds!r} {sessions!r} {closed!r}")
 
 # A portal without global shortcuts: nothing bound, nothing said.
 with ws.Session(background="#0000ff") as s:

@@ -1,6 +1,7 @@
 """What the benchmark drivers share: CPU time of a process's threads, the ticks file of
 kreuzlicht-bench, percentiles, X events with a deadline, and the figures' formatting."""
 import os
+import random
 import select
 import statistics
 import subprocess
@@ -63,6 +64,49 @@ class TickSampler:
             return None
         (m0, k0), (m1, k1) = seen[0], seen[-1]
         return (k1 - k0) / ((m1 - m0) / 1e9)
+
+
+def phase(subjects, name, seconds, step=None, interval=0.1):
+    """One measured stretch: each subject's begin(), then step(i) every interval (no step: the
+    pointer rests) for seconds, reading the subjects' ticks files on the way, then end(dt, name).
+    Returns (steps taken, dt)."""
+    for subject in subjects:
+        subject.begin()
+    t0 = time.monotonic()
+    i = 0
+    while time.monotonic() - t0 < seconds:
+        if step is not None:
+            step(i)
+        i += 1
+        if step is None or i % 25 == 0:
+            for subject in subjects:
+                subject.ticks.poll()
+        time.sleep(interval)
+    dt = time.monotonic() - t0
+    for subject in subjects:
+        subject.end(dt, name)
+    return i, dt
+
+
+def take_turns(subjects, rounds, sample, before_round=None, between=(0.001, 0.0025)):
+    """rounds rounds in which every subject takes one sample(subject, i) -> ms or None (lost),
+    in an order shuffled every round; a random pause of between seconds after each sample (a
+    fixed one locks the samples to the phase of a periodic tick). Returns ({name: [ms]},
+    {name: lost})."""
+    samples = {subject.name: [] for subject in subjects}
+    lost = dict.fromkeys(samples, 0)
+    for i in range(rounds):
+        if before_round is not None:
+            before_round()
+        for subject in random.sample(subjects, len(subjects)):
+            ms = sample(subject, i)
+            if ms is None:
+                lost[subject.name] += 1
+            else:
+                samples[subject.name].append(ms)
+            if between:
+                time.sleep(random.uniform(*between))
+    return samples, lost
 
 
 def percentile(values, p):

@@ -17,7 +17,6 @@ Environment: RUNS (default 5), REST_SECONDS (10), MOVE_SECONDS (5), MOVES (200).
 import contextlib
 import os
 import platform
-import random
 import resource
 import select
 import statistics
@@ -28,7 +27,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from measure import (TickSampler, cpu_between, cpu_model, fmt, goal, median_of,  # noqa: E402
-                     next_event, percentile, ratio, spread_of, task_ns, version)
+                     next_event, percentile, phase, ratio, spread_of, take_turns, task_ns,
+                     version)
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e", "linux"))
 import xsession as xs  # noqa: E402
 from Xlib import X  # noqa: E402
@@ -188,20 +188,10 @@ def measure(order):
         for subject in subjects:
             subject.start()
 
-        # Latency: the programs take turns, one move each, in an order shuffled every round.
+        # Latency: the programs take turns, one move each.
         for subject in subjects:
             subject.watch_left_bar(True)
-        samples = {subject.name: [] for subject in subjects}
-        lost = dict.fromkeys(samples, 0)
-        for i in range(MOVES):
-            for subject in random.sample(subjects, len(subjects)):
-                ms = subject.latency(i)
-                if ms is None:
-                    lost[subject.name] += 1
-                else:
-                    samples[subject.name].append(ms)
-                # A random pause: a fixed one locks the moves to the phase of a periodic tick.
-                time.sleep(random.uniform(0.001, 0.0025))
+        samples, lost = take_turns(subjects, MOVES, lambda subject, i: subject.latency(i))
         for subject in subjects:
             subject.watch_left_bar(False)
             subject.r["lat_p50"] = statistics.median(samples[subject.name])
@@ -212,34 +202,15 @@ def measure(order):
 
         # Rest: no pointer motion anywhere.
         time.sleep(1.5)
-        for subject in subjects:
-            subject.begin()
-        t0 = time.monotonic()
-        while time.monotonic() - t0 < REST_SECONDS:
-            time.sleep(0.1)
-            for subject in subjects:
-                subject.ticks.poll()
-        dt = time.monotonic() - t0
-        for subject in subjects:
-            subject.end(dt, "rest")
+        phase(subjects, "rest", REST_SECONDS)
 
         # Moving: about 230 XTest moves per second on each X server.
-        for subject in subjects:
-            subject.begin()
-        t0 = time.monotonic()
-        i = 0
-        while time.monotonic() - t0 < MOVE_SECONDS:
+        def move_all(i):
             for subject in subjects:
                 subject.move(i)
-            i += 1
-            if i % 25 == 0:
-                for subject in subjects:
-                    subject.ticks.poll()
-            time.sleep(0.004)
-        dt = time.monotonic() - t0
+        moves, dt = phase(subjects, "move", MOVE_SECONDS, move_all, interval=0.004)
         for subject in subjects:
-            subject.end(dt, "move")
-            subject.r["move_rate"] = i / dt
+            subject.r["move_rate"] = moves / dt
             subject.check_alive()
         return {subject.name: subject.r for subject in subjects}
 

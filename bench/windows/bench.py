@@ -32,7 +32,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from measure import (TickSampler, cpu_between, cpu_model, fmt, goal, median_of,  # noqa: E402
-                     next_event, percentile, ratio, spread_of, task_ns, version)
+                     next_event, percentile, phase, ratio, spread_of, take_turns, task_ns,
+                     version)
 from Xlib import X, display as xdisplay  # noqa: E402
 from Xlib.ext import xtest  # noqa: E402
 
@@ -349,21 +350,14 @@ class Subject:
 def latency_round(subjects, where, key):
     """MOVES moves per program while the pointer keeps moving; the programs take turns, one move
     each, in an order shuffled every round."""
-    samples = {subject.name: [] for subject in subjects}
-    lost = dict.fromkeys(samples, 0)
     for subject in subjects:
         subject.last_move = None
         subject.watch_left_bar(where(subject))
-    for i in range(MOVES):
-        for subject in random.sample(subjects, len(subjects)):
-            x, y = where(subject)
-            ms = subject.latency(x, y + (60 if i % 2 == 0 else 0) + i % 7)
-            if ms is None:
-                lost[subject.name] += 1
-            else:
-                samples[subject.name].append(ms)
-            # A random pause: a fixed one locks the moves to the phase of a periodic tick.
-            time.sleep(random.uniform(0.001, 0.0025))
+
+    def sample(subject, i):
+        x, y = where(subject)
+        return subject.latency(x, y + (60 if i % 2 == 0 else 0) + i % 7)
+    samples, lost = take_turns(subjects, MOVES, sample)
     for subject in subjects:
         subject.watch_left_bar(None)
         got = samples[subject.name]
@@ -375,19 +369,12 @@ def latency_round(subjects, where, key):
 
 def first_moves(subjects):
     """FIRST_MOVES moves per program, each after the pointer has been still for 1-1.5 s."""
-    samples = {subject.name: [] for subject in subjects}
-    lost = dict.fromkeys(samples, 0)
     for subject in subjects:
         subject.watch_left_bar(REST_AT)
     x, y = REST_AT
-    for i in range(FIRST_MOVES):
-        time.sleep(random.uniform(1.0, 1.5))
-        for subject in random.sample(subjects, len(subjects)):
-            ms = subject.latency(x, y + (30 if i % 2 == 0 else 0))
-            if ms is None:
-                lost[subject.name] += 1
-            else:
-                samples[subject.name].append(ms)
+    samples, lost = take_turns(
+        subjects, FIRST_MOVES, lambda subject, i: subject.latency(x, y + (30 if i % 2 == 0 else 0)),
+        before_round=lambda: time.sleep(random.uniform(1.0, 1.5)), between=None)
     for subject in subjects:
         subject.watch_left_bar(None)
         got = samples[subject.name]
@@ -437,37 +424,18 @@ def measure(order):
         for subject in subjects:
             subject.s.move(*REST_AT)
         time.sleep(1.5)
-        for subject in subjects:
-            subject.begin()
-        t0 = time.monotonic()
-        while time.monotonic() - t0 < REST_SECONDS:
-            time.sleep(0.1)
-            for subject in subjects:
-                subject.ticks.poll()
-        dt = time.monotonic() - t0
-        for subject in subjects:
-            subject.end(dt, "rest")
+        phase(subjects, "rest", REST_SECONDS)
 
         first_moves(subjects)
 
         # Moving: about 230 XTest moves per second on each X server, over the desktop left of
         # the settings window.
-        for subject in subjects:
-            subject.begin()
-        t0 = time.monotonic()
-        i = 0
-        while time.monotonic() - t0 < MOVE_SECONDS:
+        def move_all(i):
             for subject in subjects:
                 subject.s.move(150 + (i * 7) % 550, 150 + (i * 3) % 800)
-            i += 1
-            if i % 25 == 0:
-                for subject in subjects:
-                    subject.ticks.poll()
-            time.sleep(0.004)
-        dt = time.monotonic() - t0
+        moves, dt = phase(subjects, "move", MOVE_SECONDS, move_all, interval=0.004)
         for subject in subjects:
-            subject.end(dt, "move")
-            subject.r["move_rate"] = i / dt
+            subject.r["move_rate"] = moves / dt
             subject.r["gap_p10"] = percentile(subject.gaps, 10)
             subject.r["gap_p90"] = percentile(subject.gaps, 90)
             subject.check_alive()

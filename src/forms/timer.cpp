@@ -48,13 +48,24 @@ void TTimer::UpdateTimer() {
   Arm(interval_, platform::TimerPrecision::High);
 }
 
+unsigned TTimer::MsUntilIntervalEnds() const {
+  using std::chrono::milliseconds;
+  const auto elapsed = Application->Platform().Now() - lastTick_;
+  const auto left = milliseconds(interval_) - std::max(elapsed, decltype(elapsed)::zero());
+  if (left <= decltype(left)::zero()) return 0;
+  return static_cast<unsigned>(std::chrono::ceil<milliseconds>(left).count());
+}
+
 void TTimer::Wake() {
   if (state_ != State::Idle) return;
-  if (peer_->Arm(0, platform::TimerPrecision::High)) state_ = State::Armed;
+  // Raw motion that leaves the pointer where it was wakes the timer at the device's report
+  // rate: ticks still come no closer together than the interval.
+  if (peer_->Arm(MsUntilIntervalEnds(), platform::TimerPrecision::High)) state_ = State::Armed;
 }
 
 void TTimer::OnTimer() {
   state_ = State::Stopped;  // the shot is spent
+  lastTick_ = Application->Platform().Now();
   const std::uint64_t before = Application->ActivityStamp();
   const auto startsBefore = starts_;
   Application->DispatchTimer([this] {

@@ -4,11 +4,12 @@
 // new pointer position and during which no input was dispatched (as many such ticks in a row
 // as the platform asks, where it may miss pointer motion) is followed by the next one
 // only when something could change its result (pointer motion, any dispatched input, a display
-// change: the application wakes the timer and the tick runs at once) or after the platform's
-// safety period, which catches motion nobody reports. While anything changes, the ticks come
-// one interval apart.
+// change: the application wakes the timer and the tick runs once an interval has passed since
+// the last one, at once after a longer rest) or after the platform's safety period, which
+// catches motion nobody reports. While anything changes, the ticks come one interval apart.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "forms/object.h"
@@ -32,7 +33,8 @@ class TTimer : public TObject, private platform::TimerEvents {
 
   // True while the timer waits for something to change rather than for its interval.
   bool Idle() const { return state_ == State::Idle; }
-  // Something may have changed: an idle timer ticks at once.
+  // Something may have changed: an idle timer ticks at once, or an interval after its last
+  // tick where that came later.
   void Wake();
 
  private:
@@ -40,14 +42,16 @@ class TTimer : public TObject, private platform::TimerEvents {
   bool Active() const { return enabled_ && interval_ != 0 && onTimer_ != nullptr; }
   void UpdateTimer();
   void Arm(unsigned delayMs, platform::TimerPrecision precision);
+  unsigned MsUntilIntervalEnds() const;
   void OnTimer() override;
 
   bool enabled_ = true;
   unsigned interval_ = 1000;
   TNotifyEvent onTimer_;
   State state_ = State::Stopped;
-  unsigned long long starts_ = 0;  // every switch-on, failed or not
-  unsigned quietTicks_ = 0;        // ticks in a row that saw nothing new
+  unsigned long long starts_ = 0;                   // every switch-on, failed or not
+  unsigned quietTicks_ = 0;                         // ticks in a row that saw nothing new
+  std::chrono::steady_clock::time_point lastTick_;  // when the last tick began
   std::unique_ptr<platform::TimerPeer> peer_;
 };
 

@@ -1,12 +1,14 @@
 // The seam between the portable class library (src/forms) and one backend. It depends only
 // on the shared vocabulary in src/base (value types, key codes, hotkey modifier bits).
 //
-// Every backend (win32, x11, null) implements all of it. Only portable types cross it.
+// Every backend (win32, x11, null) implements all of it but the clock, whose default serves
+// every real system. Only portable types cross it.
 // Calls into a backend never throw; failures come back as results and the class library
 // turns them into the platform errors the program expects. Calls from a backend into the
 // *Events interfaces never throw either: the class library catches everything there.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -250,6 +252,8 @@ class Platform {
   // the system reports every motion of the pointer; more where motion can go unreported, as
   // the pointer then also moves between ticks that find it resting.
   virtual unsigned QuietTicksBeforeIdle() = 0;
+  // The clock that timers space their ticks by; the headless backend scripts it.
+  virtual std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
 
   // Pointer and screen metrics, in screen pixels.
   virtual bool CursorPos(TPoint& pos) = 0;

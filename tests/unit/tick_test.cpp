@@ -1,4 +1,6 @@
 // The layout tick: geometry of the cross, colour and opacity, compare-first, the timer guard.
+#include <chrono>
+
 #include "fixture.h"
 #include "forms/exceptions.h"
 #include "forms/strings.h"
@@ -327,9 +329,10 @@ inline void PrintTo(const WakeCase& c, std::ostream* os) { *os << c.name; }
 
 class WakeTest : public IdleTickTest, public ::testing::WithParamInterface<WakeCase> {};
 
-TEST_P(WakeTest, RunsTheNextTickAtOnce) {
+TEST_P(WakeTest, RunsTheNextTickAtOnceAfterARest) {
   StartAt(500, 400);
   Settle();
+  np->now += std::chrono::milliseconds(FormM->Timer1->Interval());
   GetParam().event(*np);
   EXPECT_TRUE(Timer().Running());
   EXPECT_EQ(Timer().Delay(), 0u);
@@ -352,6 +355,43 @@ INSTANTIATE_TEST_SUITE_P(
       for (char& c : name) c = c == ' ' ? '_' : c;
       return name;
     });
+
+// Raw motion that leaves the pointer where it was (pushed against a screen edge, counts below
+// a pixel) comes at the device's report rate and ends each tick quiet: a wake soon after a tick
+// waits for the rest of the interval, rounded up to whole milliseconds.
+struct PaceCase {
+  std::chrono::microseconds sinceLastTick;
+  unsigned delay;
+};
+
+inline void PrintTo(const PaceCase& c, std::ostream* os) {
+  *os << c.sinceLastTick.count() << " us after the last tick";
+}
+
+class WakePaceTest : public IdleTickTest, public ::testing::WithParamInterface<PaceCase> {};
+
+TEST_P(WakePaceTest, ASecondReportWithinTheIntervalWaitsForItsRest) {
+  StartAt(500, 400);
+  Settle();
+  np->now += std::chrono::milliseconds(30);
+  np->MovePointer({500, 400});
+  ASSERT_EQ(Timer().Delay(), 0u);
+  Tick();  // finds the pointer where it was
+  ASSERT_TRUE(FormM->Timer1->Idle());
+  np->now += GetParam().sinceLastTick;
+  np->MovePointer({500, 400});
+  EXPECT_TRUE(Timer().Running());
+  EXPECT_EQ(Timer().Delay(), GetParam().delay);
+  EXPECT_EQ(Timer().Precision(), platform::TimerPrecision::High);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, WakePaceTest,
+                         ::testing::Values(PaceCase{std::chrono::microseconds(0), 2},
+                                           PaceCase{std::chrono::microseconds(125), 2},
+                                           PaceCase{std::chrono::microseconds(1000), 1},
+                                           PaceCase{std::chrono::microseconds(1999), 1},
+                                           PaceCase{std::chrono::microseconds(2000), 0},
+                                           PaceCase{std::chrono::microseconds(2500), 0}));
 
 TEST_F(IdleTickTest, MotionAfterAQuietSpellShowsAtTheNextTick) {
   StartAt(500, 400);

@@ -123,7 +123,14 @@ bool NullTimer::Arm(unsigned delayMs, platform::TimerPrecision precision) {
   running_ = true;
   delay_ = delayMs;
   precision_ = precision;
+  due_ = owner_.now + std::chrono::milliseconds(delayMs);
   return true;
+}
+
+void NullTimer::Fire() {
+  running_ = false;
+  owner_.now = std::max(owner_.now, due_);
+  events_->OnTimer();
 }
 
 // --- platform ----------------------------------------------------------------------------------

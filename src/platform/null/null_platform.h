@@ -1,8 +1,10 @@
 // The headless backend: every platform role, held in memory and scriptable from tests.
 // Tests move the pointer, set the screen, seed or break the registry, press hotkeys, fire
-// timers, type into controls and count the window operations that reached the platform.
+// timers, move the clock, type into controls and count the window operations that reached the
+// platform.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -106,11 +108,8 @@ class NullTimer final : public platform::TimerPeer {
   bool Running() const { return running_; }
   unsigned Delay() const { return delay_; }
   platform::TimerPrecision Precision() const { return precision_; }
-  // The pending shot comes now.
-  void Fire() {
-    running_ = false;
-    events_->OnTimer();
-  }
+  // The pending shot comes now; the platform's clock moves on to when it was due.
+  void Fire();
 
   bool Arm(unsigned delayMs, platform::TimerPrecision precision) override;
   void Stop() override { running_ = false; }
@@ -121,6 +120,7 @@ class NullTimer final : public platform::TimerPeer {
   bool running_ = false;
   unsigned delay_ = 0;
   platform::TimerPrecision precision_ = platform::TimerPrecision::High;
+  std::chrono::steady_clock::time_point due_;
 };
 
 struct HotKeyRegistration {
@@ -147,6 +147,7 @@ class NullPlatform final : public platform::Platform {
   bool cursorReadable = true;    // false: CursorPos fails, as on a locked desktop
   unsigned safetyPeriodMs = 30;
   unsigned quietTicksBeforeIdle = 1;
+  std::chrono::steady_clock::time_point now;  // the clock; only tests and fired shots move it
   NullRegistry registry;
   platform::RegistryHive* hive = nullptr;  // another hive to use instead, e.g. a real file
   std::set<std::pair<unsigned, unsigned>> heldByOtherPrograms;  // (modifiers, key)
@@ -187,6 +188,7 @@ class NullPlatform final : public platform::Platform {
   void SetLoopEvents(platform::LoopEvents* events) override { loopEvents_ = events; }
   unsigned SafetyPeriodMs() override { return safetyPeriodMs; }
   unsigned QuietTicksBeforeIdle() override { return quietTicksBeforeIdle; }
+  std::chrono::steady_clock::time_point Now() override { return now; }
   bool CursorPos(platform::TPoint& pos) override;
   int ScreenWidth() override { return screenWidth; }
   int ScreenHeight() override { return screenHeight; }

@@ -58,6 +58,7 @@ void TApplication::HandleUnknownException() { ShowMessage(u"Unbekannter Fehler")
 
 void TApplication::ShowMessage(const String& text) {
   CommitBars();  // the screen as the handler left it, while the box is open
+  for (TTimer* timer : timers_) timer->ArmBeforeModalLoop();
   platform_.ShowMessageBox(title_, text);
 }
 

@@ -43,9 +43,21 @@ void TTimer::Arm(unsigned delayMs, platform::TimerPrecision precision) {
 void TTimer::UpdateTimer() {
   peer_->Stop();
   state_ = State::Stopped;
+  rearmWanted_ = false;
   if (!Active()) return;
-  ++starts_;
+  if (ticking_) {
+    // The tick's end arms the timer once, after it has decided whether to idle.
+    rearmWanted_ = true;
+    return;
+  }
   Arm(interval_, platform::TimerPrecision::High);
+}
+
+void TTimer::ArmBeforeModalLoop() {
+  if (!rearmWanted_) return;
+  rearmWanted_ = false;
+  // A failure leaves the timer stopped; the tick's end reports it.
+  if (peer_->Arm(interval_, platform::TimerPrecision::High)) state_ = State::Armed;
 }
 
 unsigned TTimer::MsUntilIntervalEnds() const {
@@ -67,10 +79,13 @@ void TTimer::OnTimer() {
   state_ = State::Stopped;  // the shot is spent
   lastTick_ = Application->Platform().Now();
   const std::uint64_t before = Application->ActivityStamp();
-  const auto startsBefore = starts_;
+  const bool outer = ticking_;  // a message box of the handler may run ticks under it
+  ticking_ = true;
   Application->DispatchTimer([this] {
     if (onTimer_) onTimer_(this);
   });
+  ticking_ = outer;
+  rearmWanted_ = false;
   if (!Active()) return;
   platform::Platform& system = Application->Platform();
   quietTicks_ = Application->ActivityStamp() == before ? quietTicks_ + 1 : 0;
@@ -84,9 +99,14 @@ void TTimer::OnTimer() {
       return;
     }
   }
-  if (state_ == State::Stopped && starts_ == startsBefore) {
-    // The handler did not restart the timer: the period goes on.
-    Application->DispatchTimer([this] { Arm(interval_, platform::TimerPrecision::High); });
+  // The period goes on, or starts anew where the handler restarted the timer; a timer armed
+  // for a message box of the handler already ticks.
+  if (state_ == State::Armed) return;
+  if (peer_->Arm(interval_, platform::TimerPrecision::High)) {
+    state_ = State::Armed;
+  } else {
+    state_ = State::Stopped;
+    Application->HandleException(EOutOfResources(kNoTimers));
   }
 }
 

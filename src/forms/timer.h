@@ -24,7 +24,8 @@ class TTimer : public TObject, private platform::TimerEvents {
 
   bool Enabled() const { return enabled_; }
   // Compares first; switching on (re)starts the period and raises EOutOfResources when the
-  // system has no timer left.
+  // system has no timer left. Inside the timer's own tick the restart (also by SetInterval or
+  // SetOnTimer) takes effect when the tick ends, and so does the error.
   void SetEnabled(bool enabled);
   unsigned Interval() const { return interval_; }
   void SetInterval(unsigned interval);
@@ -36,6 +37,9 @@ class TTimer : public TObject, private platform::TimerEvents {
   // Something may have changed: an idle timer ticks at once, or an interval after its last
   // tick where that came later.
   void Wake();
+  // A message box is about to open inside the tick: a restart the handler asked for takes
+  // effect now, so that ticks go on under the box.
+  void ArmBeforeModalLoop();
 
  private:
   enum class State { Stopped, Armed, Idle };
@@ -49,8 +53,9 @@ class TTimer : public TObject, private platform::TimerEvents {
   unsigned interval_ = 1000;
   TNotifyEvent onTimer_;
   State state_ = State::Stopped;
-  unsigned long long starts_ = 0;                   // every switch-on, failed or not
-  unsigned quietTicks_ = 0;                         // ticks in a row that saw nothing new
+  bool ticking_ = false;      // its own handler runs
+  bool rearmWanted_ = false;  // the handler restarted the timer; not armed yet
+  unsigned quietTicks_ = 0;   // ticks in a row that saw nothing new
   std::chrono::steady_clock::time_point lastTick_;  // when the last tick began
   std::unique_ptr<platform::TimerPeer> peer_;
 };

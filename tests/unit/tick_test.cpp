@@ -254,11 +254,14 @@ TEST_F(TickTest, TimerIsOffDuringTheTickAndOnAgainAfterAnError) {
     runningDuringTick = timer->Running();
     throw forms::Exception(u"Zugriffsverletzung");
   };
+  bool ticksUnderTheBox = false;
+  np->onMessageBox = [&] { ticksUnderTheBox = timer->Running() && timer->Delay() == 2; };
   Tick();
   EXPECT_FALSE(runningDuringTick);
-  // The error ends the tick before any bar moves, reaches the message box, and the guard
-  // switches the timer on again.
+  // The error ends the tick before any bar moves, the guard switches the timer on again, and
+  // the error reaches the message box, under which the ticks go on.
   EXPECT_EQ(np->messages, std::vector<platform::String>{u"Zugriffsverletzung"});
+  EXPECT_TRUE(ticksUnderTheBox);
   EXPECT_TRUE(timer->Running());
   EXPECT_TRUE(FormM->Timer1->Enabled());
 }
@@ -317,6 +320,21 @@ TEST_F(IdleTickTest, AQuietTickWaitsForAChangeAndAMovingOneKeepsTheInterval) {
   Tick();
   EXPECT_TRUE(TicksEveryInterval());
   Tick();  // same place: nothing left to do
+  EXPECT_TRUE(WaitsForTheSafetyPeriod());
+}
+
+// The handler switches its timer off and on again; the system's timer is still restarted only
+// once per tick, whether the ticks go on at the interval or wait.
+TEST_F(IdleTickTest, EachTickArmsTheTimerOnce) {
+  StartAt(500, 400);
+  long arms = Timer().Arms();
+  np->cursor = {510, 400};
+  Tick();  // moves the bars
+  EXPECT_EQ(Timer().Arms(), arms + 1);
+  EXPECT_TRUE(TicksEveryInterval());
+  arms = Timer().Arms();
+  Tick();  // quiet
+  EXPECT_EQ(Timer().Arms(), arms + 1);
   EXPECT_TRUE(WaitsForTheSafetyPeriod());
 }
 

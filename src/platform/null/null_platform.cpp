@@ -119,6 +119,7 @@ NullTimer::~NullTimer() {
 }
 
 bool NullTimer::Arm(unsigned delayMs, platform::TimerPrecision precision) {
+  ++arms_;
   if (owner_.timersExhausted) return false;
   running_ = true;
   delay_ = delayMs;
@@ -209,6 +210,7 @@ String NullPlatform::KeyName(unsigned virtualKey) {
 void NullPlatform::ShowMessageBox(const String&, const String& text) {
   messages.push_back(text);
   log.push_back("message " + base::StringToUtf8(text));
+  if (onMessageBox) onMessageBox();
 }
 
 void NullPlatform::Run() {

@@ -108,6 +108,7 @@ class NullTimer final : public platform::TimerPeer {
   bool Running() const { return running_; }
   unsigned Delay() const { return delay_; }
   platform::TimerPrecision Precision() const { return precision_; }
+  long Arms() const { return arms_; }  // calls of Arm, each a restart the system sees
   // The pending shot comes now; the platform's clock moves on to when it was due.
   void Fire();
 
@@ -119,6 +120,7 @@ class NullTimer final : public platform::TimerPeer {
   platform::TimerEvents* events_;
   bool running_ = false;
   unsigned delay_ = 0;
+  long arms_ = 0;
   platform::TimerPrecision precision_ = platform::TimerPrecision::High;
   std::chrono::steady_clock::time_point due_;
 };
@@ -154,6 +156,7 @@ class NullPlatform final : public platform::Platform {
   std::map<unsigned, String> keyNames;                          // names the "system" gives
   std::function<void()> onRun;         // runs inside the event loop, then the loop returns
   std::function<void()> onCursorRead;  // runs at every pointer read; may raise a platform error
+  std::function<void()> onMessageBox;  // runs while a message box is open
 
   // --- what reached the platform ------------------------------------------------------------
   long windowOperations = 0;  // every window change, including creation (a batch: one per bar)

@@ -8,6 +8,7 @@
 #include "app/Kreuzlicht.h"
 #include "counting_platform.h"
 #include "forms/application.h"
+#include "platform/command_line.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ std::string Environment(const char* name) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  platform::SetCommandLine(argc, argv);
   forms::TFormsLibrary library(
       std::make_unique<bench::CountingPlatform>(platform::CreatePlatform(),
                                                 Environment("KREUZLICHT_TICKS_FILE")),

@@ -1,5 +1,6 @@
-"""What the benchmark drivers share: CPU time of a process's threads, the ticks file of
-kreuzlicht-bench, percentiles, X events with a deadline, and the figures' formatting."""
+"""What the benchmark drivers share: CPU time of a process's threads, its main thread's wakeups,
+the ticks file of kreuzlicht-bench, percentiles, X events with a deadline, and the figures'
+formatting."""
 import os
 import random
 import select
@@ -29,6 +30,17 @@ def cpu_between(before, after):
     """Seconds on a CPU between two task_ns() samples; a thread that ended in between is lost,
     one that started counts from zero."""
     return sum(ns - before.get(tid, 0) for tid, ns in after.items()) / 1e9
+
+
+def wakeups(pid):
+    """Context switches of the main thread: each is a wait the thread came back from, or a
+    preemption."""
+    n = 0
+    with open(f"/proc/{pid}/task/{pid}/status") as f:
+        for line in f:
+            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                n += int(line.split()[1])
+    return n
 
 
 class TickSampler:

@@ -58,7 +58,7 @@ for name, vals in rows.items():
   echo
 } >"$tmp"
 
-for backend in linux windows; do
+for backend in linux windows wayland; do
   driver=bench/$backend/run.sh
   [[ -x $driver ]] || continue
   echo "== $driver" >&2
@@ -107,6 +107,3 @@ rm -f "$soak_linux" "$soak_windows"
 mv "$tmp" "$out"
 trap - EXIT
 echo "wrote $out"
-
-# Wayland: the program on headless sway (its own section file, bench/wayland/RESULTS.section.md).
-bench/wayland/run.sh

@@ -28,7 +28,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from measure import (TickSampler, cpu_between, cpu_model, fmt, goal, median_of,  # noqa: E402
                      next_event, percentile, phase, ratio, spread_of, take_turns, task_ns,
-                     version)
+                     version, wakeups)
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e", "linux"))
 import xsession as xs  # noqa: E402
 from Xlib import X  # noqa: E402
@@ -49,17 +49,6 @@ VARIANTS = {
                      settings=True),
     "floor": dict(argv=[floor_program], env={}, ticks=False, settings=False),
 }
-
-
-def wakeups(pid):
-    """Context switches of the main thread: each is a wait the thread came back from, or a
-    preemption."""
-    n = 0
-    with open(f"/proc/{pid}/task/{pid}/status") as f:
-        for line in f:
-            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                n += int(line.split()[1])
-    return n
 
 
 def is_bar(window):

@@ -5,18 +5,20 @@
 #include <vector>
 
 #include "base/types.h"
+#include "platform/wayland/outputs.h"
 
 namespace wayland {
 
 struct BarPiece {
-  int output = 0;     // index into the outputs given
+  wl_output* output = nullptr;
   base::TRect local;  // relative to that output's top-left corner, never empty
 };
 
-// outputs: each output's logical rectangle in the global space. Parts of the bar outside every
-// output are dropped; overlapping outputs (mirrors) each get their piece. Each output is the
-// coordinate range its piece is clipped to, so a bar of any size shows its pixels in place.
-std::vector<BarPiece> CutIntoPieces(const base::TWideRect& bar,
-                                    const std::vector<base::TRect>& outputs);
+// Fills pieces (the caller's storage, kept from one tick to the next) with the bar's piece on
+// each output. Parts of the bar outside every output are dropped; overlapping outputs (mirrors)
+// each get their piece. Each output is the coordinate range its piece is clipped to, so a bar
+// of any size shows its pixels in place.
+void CutIntoPieces(const base::TWideRect& bar, const std::vector<ShownOutput>& outputs,
+                   std::vector<BarPiece>& pieces);
 
 }  // namespace wayland

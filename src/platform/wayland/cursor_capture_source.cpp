@@ -7,6 +7,7 @@
 
 #include "ext-image-capture-source-v1-client.h"
 #include "ext-image-copy-capture-v1-client.h"
+#include "platform/wayland/outputs.h"
 #include "platform/wayland/wayland_connection.h"
 
 namespace wayland {
@@ -93,11 +94,13 @@ void CursorCaptureSource::Follow() {
     pointer_ = connection_.Pointer();
   }
   if (!pointer_) return;
-  const std::vector<wl_output*> outputs = connection_.Screens().Handles();
+  const std::vector<ShownOutput>& outputs = connection_.Screens().Shown();
   std::erase_if(sessions_, [&](const std::unique_ptr<Session>& s) {
-    return std::find(outputs.begin(), outputs.end(), s->output) == outputs.end();
+    return std::none_of(outputs.begin(), outputs.end(),
+                        [&](const ShownOutput& o) { return o.handle == s->output; });
   });
-  for (wl_output* output : outputs) {
+  for (const ShownOutput& shown : outputs) {
+    wl_output* output = shown.handle;
     if (std::any_of(sessions_.begin(), sessions_.end(),
                     [&](const auto& s) { return s->output == output; }))
       continue;

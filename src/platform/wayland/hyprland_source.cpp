@@ -63,11 +63,13 @@ HyprlandSource::HyprlandSource(std::string path, Handlers handlers, base::TPoint
     : path_(std::move(path)),
       handlers_(std::move(handlers)),
       timer_(std::make_unique<QTimer>()),
+      readable_(std::make_unique<QSocketNotifier>(QSocketNotifier::Read)),
       last_(first),
       lastChange_(Clock::now()),
       lastAnswer_(lastChange_) {
   timer_->setSingleShot(true);
   QObject::connect(timer_.get(), &QTimer::timeout, [this] { OnTimer(); });
+  QObject::connect(readable_.get(), &QSocketNotifier::activated, [this] { OnReadable(); });
   handlers_.moved(first.X, first.Y);
   timer_->start(kMovingInterval);
 }
@@ -89,8 +91,9 @@ void HyprlandSource::Ask() {
     return;
   }
   reply_.clear();
-  readable_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-  QObject::connect(readable_.get(), &QSocketNotifier::activated, [this] { OnReadable(); });
+  // NOTE: setSocket leaves the notifier disabled.
+  readable_->setSocket(fd_);
+  readable_->setEnabled(true);
   timer_->start(kAnswerTimeout);
 }
 
@@ -132,7 +135,7 @@ void HyprlandSource::Finish(const base::TPoint* pos, bool garbled) {
 }
 
 void HyprlandSource::CloseConnection() {
-  readable_.reset();  // before the descriptor goes
+  readable_->setEnabled(false);  // before the descriptor goes
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
 }

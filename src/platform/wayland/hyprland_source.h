@@ -44,6 +44,7 @@ class HyprlandSource {
   std::string path_;
   Handlers handlers_;
   std::unique_ptr<QTimer> timer_;  // the next question; while one is in flight, its deadline
+  // The socket of the question in flight; one notifier serves every question.
   std::unique_ptr<QSocketNotifier> readable_;
   int fd_ = -1;
   std::string reply_;

@@ -100,17 +100,14 @@ void LayerBar::Apply(const platform::WindowLook& look, unsigned /*changes*/) {
     bufferAlpha_ = alpha;
   }
 
-  Outputs& outputs = connection_.Screens();
-  const std::vector<wl_output*> handles = outputs.Handles();
-  const std::vector<BarPiece> wanted = CutIntoPieces(look_.bounds, outputs.Rects());
+  CutIntoPieces(look_.bounds, connection_.Screens().Shown(), wanted_);
   // Surfaces on outputs the bar no longer crosses, or dropped by the compositor, go.
   std::erase_if(pieces_, [&](const std::unique_ptr<Piece>& p) {
-    return p->closed || std::none_of(wanted.begin(), wanted.end(), [&](const BarPiece& w) {
-             return handles[w.output] == p->output;
-           });
+    return p->closed || std::none_of(wanted_.begin(), wanted_.end(),
+                                     [&](const BarPiece& w) { return w.output == p->output; });
   });
-  for (const BarPiece& w : wanted) {
-    wl_output* output = handles[w.output];
+  for (const BarPiece& w : wanted_) {
+    wl_output* output = w.output;
     auto it = std::find_if(pieces_.begin(), pieces_.end(),
                            [&](const auto& p) { return p->output == output; });
     if (it == pieces_.end()) {

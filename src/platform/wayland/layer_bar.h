@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/qt/bar_base.h"
+#include "platform/wayland/bar_pieces.h"
 
 struct wl_buffer;
 
@@ -44,6 +45,7 @@ class LayerBar : public qt::BarBase {
   platform::TColor bufferColor_ = 0;
   std::uint8_t bufferAlpha_ = 0;
   std::vector<std::unique_ptr<Piece>> pieces_;
+  std::vector<BarPiece> wanted_;  // Apply's storage, kept so that a tick allocates nothing
 };
 
 }  // namespace wayland

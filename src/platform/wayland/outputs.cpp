@@ -68,7 +68,10 @@ void OnLogicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
   o->logicalKnown = true;
 }
 
-void OnXdgDone(void*, zxdg_output_v1*) {}
+// NOTE: xdg-output before version 3 closes its own state with this done event.
+void OnXdgDone(void* data, zxdg_output_v1*) {
+  static_cast<Outputs::Output*>(data)->owner->Changed();
+}
 void OnXdgName(void*, zxdg_output_v1*, const char*) {}
 void OnXdgDescription(void*, zxdg_output_v1*, const char*) {}
 
@@ -126,20 +129,6 @@ void Outputs::UseXdgOutput(zxdg_output_manager_v1* manager) {
   for (auto& o : outputs_) BindXdg(*o, manager);
 }
 
-std::vector<wl_output*> Outputs::Handles() const {
-  std::vector<wl_output*> handles;
-  for (const auto& o : outputs_)
-    if (!o->Rect().Empty()) handles.push_back(o->output);
-  return handles;
-}
-
-std::vector<base::TRect> Outputs::Rects() const {
-  std::vector<base::TRect> rects;
-  for (const auto& o : outputs_)
-    if (!o->Rect().Empty()) rects.push_back(o->Rect());
-  return rects;
-}
-
 bool Outputs::PixelToGlobal(wl_output* output, base::TPoint pixel, base::TPoint& global) const {
   const auto it = std::find_if(outputs_.begin(), outputs_.end(),
                                [&](const auto& o) { return o->output == output; });
@@ -158,6 +147,11 @@ bool Outputs::PixelToGlobal(wl_output* output, base::TPoint pixel, base::TPoint&
 }
 
 void Outputs::Changed() {
+  shown_.clear();
+  for (const auto& o : outputs_) {
+    const base::TRect rect = o->Rect();
+    if (!rect.Empty()) shown_.push_back({o->output, rect});
+  }
   if (changed_) changed_();
 }
 

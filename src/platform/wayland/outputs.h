@@ -16,6 +16,12 @@ struct zxdg_output_manager_v1;
 
 namespace wayland {
 
+// An output with a known size and its place in the global space.
+struct ShownOutput {
+  wl_output* handle = nullptr;
+  base::TRect rect;
+};
+
 class Outputs {
  public:
   Outputs();
@@ -29,9 +35,9 @@ class Outputs {
   // From the registry: logical positions come from here on (asked for every output).
   void UseXdgOutput(zxdg_output_manager_v1* manager);
 
-  // The outputs with a known size, in the order the compositor announced them.
-  std::vector<wl_output*> Handles() const;
-  std::vector<base::TRect> Rects() const;
+  // The outputs with a known size, in the order the compositor announced them. Kept from one
+  // change to the next: the layout tick reads them every time.
+  const std::vector<ShownOutput>& Shown() const { return shown_; }
   // A point in an output's pixels as the output shows them (its mode turned by its transform)
   // in the global space; false for an output without a known size.
   bool PixelToGlobal(wl_output* output, base::TPoint pixel, base::TPoint& global) const;
@@ -39,11 +45,12 @@ class Outputs {
   void OnChange(std::function<void()> changed) { changed_ = std::move(changed); }
 
   struct Output;  // one wl_output and what it said
-  // An output's state is complete, or one went away.
+  // An output's state is complete, or one went away: rebuilds Shown() and reports.
   void Changed();
 
  private:
   std::vector<std::unique_ptr<Output>> outputs_;
+  std::vector<ShownOutput> shown_;
   zxdg_output_manager_v1* xdgManager_ = nullptr;
   std::function<void()> changed_;
 };

@@ -9,6 +9,7 @@
 #include "platform/wayland/hyprland_source.h"
 #include "platform/wayland/kwin_script.h"
 #include "platform/wayland/layer_bar.h"
+#include "platform/wayland/outputs.h"
 #include "platform/wayland/pointer_service.h"
 #include "platform/wayland/portal_shortcuts.h"
 #include "platform/wayland/portal_trigger.h"
@@ -38,6 +39,21 @@ constexpr char16_t kNoSource[] =
     u"Die Balken bleiben stehen, bis ein Programm die Position über D-Bus meldet "
     u"(de.kreuzlicht.Kreuzlicht, Methode PointerMoved).";
 
+platform::ScreenSizes SizesOf(const std::vector<ShownOutput>& outputs) {
+  if (outputs.empty()) return {};
+  // The primary output is the one at the origin of the global space, else the first.
+  const auto primary = std::find_if(outputs.begin(), outputs.end(), [](const ShownOutput& o) {
+    return o.rect.Left == 0 && o.rect.Top == 0;
+  });
+  const base::TRect& p = primary != outputs.end() ? primary->rect : outputs.front().rect;
+  long long left = outputs.front().rect.Left, right = left;
+  for (const ShownOutput& o : outputs) {
+    left = std::min<long long>(left, o.rect.Left);
+    right = std::max<long long>(right, static_cast<long long>(o.rect.Left) + o.rect.Width);
+  }
+  return {p.Width, p.Height, static_cast<int>(right - left)};
+}
+
 }  // namespace
 
 std::unique_ptr<WaylandConnection> ConnectWayland(std::string& missing) {
@@ -52,6 +68,8 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection)
     std::fprintf(stderr, "Kreuzlicht: die Verbindung zum Wayland-Compositor ist abgebrochen.\n");
     QCoreApplication::exit(1);
   });
+  // The outputs the connection has learnt of so far; later changes come through OnChange.
+  screens_ = SizesOf(connection_->Screens().Shown());
   connection_->Screens().OnChange([this] { OnOutputsChanged(); });
   service_ = std::make_unique<PointerService>(PointerService::Handlers{
       [this](int x, int y) { OnPointerMoved(x, y); }, [this] { OnToggle(); }});
@@ -112,6 +130,7 @@ void WaylandDisplay::OnToggle() {
 }
 
 void WaylandDisplay::OnOutputsChanged() {
+  screens_ = SizesOf(connection_->Screens().Shown());
   if (capture_) capture_->Follow();
   for (LayerBar* bar : bars_) bar->Relayout();
   if (loop_) loop_->OnDisplayChanged();
@@ -128,25 +147,11 @@ bool WaylandDisplay::CursorPos(base::TPoint& pos) {
     return true;
   }
   // Until the first report: the middle of the primary output.
-  const platform::ScreenSizes sizes = Screens();
-  pos = {sizes.primaryWidth / 2, sizes.primaryHeight / 2};
+  pos = {screens_.primaryWidth / 2, screens_.primaryHeight / 2};
   return false;
 }
 
-platform::ScreenSizes WaylandDisplay::Screens() {
-  const std::vector<base::TRect> rects = connection_->Screens().Rects();
-  if (rects.empty()) return {};
-  // The primary output is the one at the origin of the global space, else the first.
-  const auto primary = std::find_if(rects.begin(), rects.end(),
-                                    [](const base::TRect& r) { return r.Left == 0 && r.Top == 0; });
-  const base::TRect& p = primary != rects.end() ? *primary : rects.front();
-  long long left = rects.front().Left, right = left;
-  for (const base::TRect& r : rects) {
-    left = std::min<long long>(left, r.Left);
-    right = std::max<long long>(right, static_cast<long long>(r.Left) + r.Width);
-  }
-  return {p.Width, p.Height, static_cast<int>(right - left)};
-}
+platform::ScreenSizes WaylandDisplay::Screens() { return screens_; }
 
 bool WaylandDisplay::RegisterHotKey(qt::WindowBase& window, int id, unsigned modifiers,
                                     unsigned key) {

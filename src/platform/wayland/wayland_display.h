@@ -75,6 +75,7 @@ class WaylandDisplay : public qt::DisplayBackend {
   std::unique_ptr<PortalShortcuts> portal_;
   std::unique_ptr<HyprlandSource> hyprland_;
   platform::LoopEvents* loop_ = nullptr;
+  platform::ScreenSizes screens_;  // of the outputs' last change
   bool havePointer_ = false;
   base::TPoint pointer_;
   std::vector<std::pair<qt::WindowBase*, int>> hotkeys_;

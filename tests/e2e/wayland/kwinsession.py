@@ -39,12 +39,6 @@ class KWinSession(ws.Session):
         self.outputs = ((width, height, 0, 0),)
         self.pointer = None
 
-    def has_owner(self, name):
-        r = self.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                      "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                      f"string:{name}"])
-        return "boolean true" in r.stdout
-
     def script_loaded(self, name):
         r = self.run(["dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin",
                       "/Scripting", "org.kde.kwin.Scripting.isScriptLoaded", f"string:{name}"])

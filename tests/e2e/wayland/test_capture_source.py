@@ -15,7 +15,6 @@ import time
 import waysession as ws
 from fake_hyprland import FakeHyprland
 
-GAP, WIDTH = 100, 80  # the defaults
 TOP_LEFT = 1 | 4  # zwlr_layer_surface_v1 anchors: the margins are offsets from that corner
 # x, y, mode width, mode height, scale, wl_output transform (1: a quarter turn)
 OUTPUTS = [(0, 0, 1280, 720, 1, 0), (1280, 0, 1920, 1080, 2, 1)]
@@ -35,11 +34,8 @@ def expected_pieces(x, y):
     """(output, left, top, width, height) of each bar's piece on each output it crosses."""
     primary_h = RECTS[0][3]
     desktop_w = max(r[0] + r[2] for r in RECTS) - min(r[0] for r in RECTS)
-    h = WIDTH // 2
-    bars = [(x - h, 0, WIDTH, y - GAP), (x - h, y + GAP, WIDTH, primary_h - (y + GAP)),
-            (0, y - h, x - GAP, WIDTH), (x + GAP, y - h, desktop_w - (x + GAP), WIDTH)]
     pieces = set()
-    for bl, bt, bw, bh in bars:
+    for bl, bt, bw, bh in ws.expected_bars(x, y, ws.GAP, ws.WIDTH, primary_h, desktop_w):
         for i, (ol, ot, ow, oh) in enumerate(RECTS):
             left, top = max(bl, ol), max(bt, ot)
             right, bottom = min(bl + bw, ol + ow), min(bt + bh, ot + oh)

@@ -1,7 +1,6 @@
 """Clicks go through the bars: a virtual pointer on sway's seat clicks the middle of each of the
 four bars, and the native window below gets every press, at the point clicked."""
 import os
-import subprocess
 
 import waysession as ws
 
@@ -29,12 +28,7 @@ with ws.Session(background="#0000ff") as s:
     ws.wait_for("the four bars",
                 lambda: all(ws.close(s.screenshot().pixel(x, y), BAR) for x, y in POINTS))
 
-    clicker = s.spawn([os.environ["KREUZLICHT_VIRTUAL_CLICK"], "1280", "720"],
-                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                      text=True)
-    s.procs.append(clicker)
-    if clicker.stdout.readline().strip() != "ready":
-        ws.fail(f"virtual_click did not start: {clicker.communicate()}")
+    clicker = s.virtual_pointer()
     ws.wait_for("the window's pointer", lambda: "pointer" in lines_of(window_out))
     out, err = clicker.communicate("".join(f"{x} {y}\n" for x, y in POINTS), timeout=ws.TIMEOUT)
     if clicker.returncode != 0 or out.split() != ["clicked"] * len(POINTS):

@@ -14,14 +14,13 @@ import time
 import waysession as ws
 
 FAKE_PORTAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_portal.py")
-LIME_ON_BLUE = ws.blend((0, 255, 0), (0, 0, 255), 127)
 LIME_ON_GREY = ws.blend((0, 255, 0), (240, 240, 240), 127)  # over the settings window
 NOTICE = "abgelehnt oder abgebrochen"
 BUTTON_APPLY = (8 + 140, 264 + 12)  # the settings window at sway's output origin
 EDIT_SHORTCUT = (167 + 60, 214 + 10)
 
 
-def start_with_portal(s, *args, qt="offscreen", under=LIME_ON_BLUE):
+def start_with_portal(s, *args, qt="offscreen", under=ws.LIME_ON_BLUE):
     """The fake portal on the session's bus, then the program with its bars up; returns the
     path of the portal's record."""
     record = os.path.join(s.home, "portal.jsonl")
@@ -31,7 +30,7 @@ def start_with_portal(s, *args, qt="offscreen", under=LIME_ON_BLUE):
         ws.fail("the fake portal did not start")
     s.start(qt=qt)
     s.move(600, 300)
-    ws.wait_for("the top bar", lambda: bar_shown(s, under))
+    ws.wait_for("the top bar", lambda: ws.bar_shown(s, under))
     return record
 
 
@@ -57,10 +56,6 @@ def bound_trigger(record):
     return info.get("preferred_trigger")
 
 
-def bar_shown(s, color=LIME_ON_BLUE):
-    return ws.close(s.screenshot().pixel(600, 100), color)
-
-
 def windows(s):
     """The titles of sway's windows."""
     def walk(node):
@@ -68,16 +63,6 @@ def windows(s):
         for child in node.get("nodes", []) + node.get("floating_nodes", []):
             yield from walk(child)
     return list(walk(json.loads(s.swaymsg("-t", "get_tree").stdout)))
-
-
-def pointer(s):
-    """A virtual pointer on sway's seat, added well before its click (see virtual_click.c)."""
-    clicker = s.spawn([os.environ["KREUZLICHT_VIRTUAL_CLICK"], "1280", "720"],
-                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-    s.procs.append(clicker)
-    if clicker.stdout.readline().strip() != "ready":
-        ws.fail("virtual_click did not start")
-    return clicker
 
 
 def click(clicker, x, y):
@@ -105,9 +90,9 @@ with ws.Session(background="#0000ff") as s:
     if len(session) != 1 or calls(record, "BindShortcuts")[0]["session"] != session[0]["session"]:
         ws.fail(f"the shortcut is not bound in the one session: {session!r}")
     activate(s)
-    ws.wait_for("the bars to go", lambda: not bar_shown(s))
+    ws.wait_for("the bars to go", lambda: not ws.bar_shown(s))
     activate(s)
-    ws.wait_for("the bars to come back", lambda: bar_shown(s))
+    ws.wait_for("the bars to come back", lambda: ws.bar_shown(s))
     if calls(record, "Session.Close") or "Tastenkombination" in s.log():
         ws.fail(f"unexpected close or notice: {calls(record, 'Session.Close')!r} {s.log()!r}")
 
@@ -125,7 +110,7 @@ with ws.Session(background="#0000ff") as s:
     r = s.run([ws.PROGRAM, "--toggle"])
     if r.returncode != 0:
         ws.fail(f"--toggle: exit code {r.returncode}, stderr {r.stderr!r}")
-    ws.wait_for("the bars to go", lambda: not bar_shown(s))
+    ws.wait_for("the bars to go", lambda: not ws.bar_shown(s))
     time.sleep(0.3)
     if s.log().count(NOTICE) != 1:
         ws.fail(f"the notice came {s.log().count(NOTICE)} times: {s.log()!r}")
@@ -135,19 +120,19 @@ with ws.Session(background="#0000ff") as s:
 # is closed first, as it keeps the window from input.
 with ws.Session(background="#0000ff") as s:
     record = start_with_portal(s, qt="wayland", under=LIME_ON_GREY)
-    clickers = [pointer(s) for _ in range(3)]
+    clickers = [s.virtual_pointer() for _ in range(3)]
     ws.wait_for("BindShortcuts", lambda: bound_trigger(record))
     ws.wait_for("the notice's box", lambda: "Kreuzlicht" in windows(s))
     s.swaymsg('[title="^Kreuzlicht$"]', "kill")
     activate(s)
-    ws.wait_for("the bars to go", lambda: not bar_shown(s, LIME_ON_GREY))
+    ws.wait_for("the bars to go", lambda: not ws.bar_shown(s, LIME_ON_GREY))
     click(clickers[0], *BUTTON_APPLY)
-    ws.wait_for("Übernehmen to show the bars", lambda: bar_shown(s, LIME_ON_GREY))
+    ws.wait_for("Übernehmen to show the bars", lambda: ws.bar_shown(s, LIME_ON_GREY))
     time.sleep(0.3)
     if len(calls(record, "CreateSession")) != 1 or calls(record, "Session.Close"):
         ws.fail(f"the unchanged key was bound anew: {calls(record, 'CreateSession')!r}")
     activate(s)
-    ws.wait_for("the bars to go again", lambda: not bar_shown(s, LIME_ON_GREY))
+    ws.wait_for("the bars to go again", lambda: not ws.bar_shown(s, LIME_ON_GREY))
     # Another key: typed into the edit box (wtype, a virtual keyboard), then applied.
     click(clickers[1], *EDIT_SHORTCUT)
     # NOTE: keys sent right after a new virtual keyboard's keymap can reach the client before

@@ -5,12 +5,6 @@ import time
 
 import waysession as ws
 
-LIME_ON_BLUE = ws.blend((0, 255, 0), (0, 0, 255), 127)
-
-
-def bar_shown(s):
-    return ws.close(s.screenshot().pixel(600, 100), LIME_ON_BLUE)
-
 
 def toggle(s):
     r = s.run([ws.PROGRAM, "--toggle"])
@@ -28,14 +22,14 @@ with ws.Session(background="#0000ff") as s:
 
     s.start()
     s.move(600, 300)
-    ws.wait_for("the top bar", lambda: bar_shown(s))
+    ws.wait_for("the top bar", lambda: ws.bar_shown(s))
     toggle(s)
-    ws.wait_for("the bars to go", lambda: not bar_shown(s))
+    ws.wait_for("the bars to go", lambda: not ws.bar_shown(s))
     # Hidden bars stay hidden while the pointer moves.
     s.move(610, 310)
     time.sleep(0.3)
-    if bar_shown(s):
+    if ws.bar_shown(s):
         ws.fail("a pointer report showed the hidden bars")
     toggle(s)
-    ws.wait_for("the bars to come back", lambda: bar_shown(s))
+    ws.wait_for("the bars to come back", lambda: ws.bar_shown(s))
 print("ok")

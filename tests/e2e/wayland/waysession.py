@@ -13,10 +13,10 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "linux"))
-from xsession import TIMEOUT, fail, wait_for, write_settings  # noqa: E402  (shared with X11)
+# Shared with the X11 tests.
+from xsession import TIMEOUT, expected_bars, fail, wait_for, write_settings  # noqa: E402
 
 PROGRAM = os.environ.get("KREUZLICHT", "build/linux/kreuzlicht")
 TEST_USER = "kreuzlicht-e2e"
@@ -221,9 +221,13 @@ class Session:
     def service_up(self):
         if self.program.poll() is not None:
             fail(f"the program ended with {self.program.returncode}: {self.log()}")
+        return self.has_owner(SERVICE)
+
+    def has_owner(self, name):
+        """Whether name is owned on the session's bus."""
         r = self.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
                       "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                      f"string:{SERVICE}"])
+                      f"string:{name}"])
         return "boolean true" in r.stdout
 
     def log(self):
@@ -236,6 +240,19 @@ class Session:
                       f"{SERVICE}.PointerMoved", f"int32:{x}", f"int32:{y}"])
         if r.returncode != 0:
             fail(f"PointerMoved was not delivered: {r.stderr}")
+
+    def virtual_pointer(self):
+        """A virtual pointer on sway's seat (virtual_click.c) across the first output, once it
+        is ready; each line "x y" written to it is a click there. Start it well before its
+        clicks (see virtual_click.c)."""
+        width, height = self.outputs[0][:2]
+        clicker = self.spawn([os.environ["KREUZLICHT_VIRTUAL_CLICK"], str(width), str(height)],
+                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True)
+        self.procs.append(clicker)
+        if clicker.stdout.readline().strip() != "ready":
+            fail(f"virtual_click did not start: {clicker.communicate()}")
+        return clicker
 
     def screenshot(self):
         path = os.path.join(self.home, "shot.ppm")
@@ -273,17 +290,12 @@ class Session:
 LIME = (0, 255, 0)  # the default bar colour
 ALPHA = 127  # 255 - the stored transparency 128
 GAP, WIDTH = 100, 80  # the defaults
+LIME_ON_BLUE = blend(LIME, (0, 0, 255), ALPHA)  # a bar over the sessions' background
 
 
-def expected(x, y, screen_w, screen_h):
-    """Each bar's (left, top, width, height) for the cross at (x, y)."""
-    h = WIDTH // 2
-    return {
-        "top": (x - h, 0, WIDTH, y - GAP),
-        "bottom": (x - h, y + GAP, WIDTH, screen_h - (y + GAP)),
-        "left": (0, y - h, x - GAP, WIDTH),
-        "right": (x + GAP, y - h, screen_w - (x + GAP), WIDTH),
-    }
+def bar_shown(s, color=LIME_ON_BLUE):
+    """Whether the top bar of the cross at (600, 300) shows, in color."""
+    return close(s.screenshot().pixel(600, 100), color)
 
 
 def check_cross(s, x, y, under):
@@ -291,7 +303,7 @@ def check_cross(s, x, y, under):
     under, then checks each bar's thickness and what is below outside them."""
     bar = blend(LIME, under, ALPHA)
     w, h = 1280, 720
-    bars = expected(x, y, w, h)
+    bars = dict(zip(("top", "bottom", "left", "right"), expected_bars(x, y, GAP, WIDTH, h, w)))
 
     def matches(runs, want):
         # NOTE: sway 1.7's pixman renderer may leave the last row or column of a 1x1 buffer

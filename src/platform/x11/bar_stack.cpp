@@ -21,19 +21,6 @@ bool BarStack::IsBar(xcb_window_t window) const {
   return std::any_of(bars_.begin(), bars_.end(), [&](auto* b) { return b->Id() == window; });
 }
 
-bool BarStack::IsEcho(const xcb_generic_event_t* event) const {
-  switch (event->response_type & 0x7F) {
-    case XCB_MAP_NOTIFY:
-    case XCB_UNMAP_NOTIFY:
-    case XCB_CONFIGURE_NOTIFY:
-    case XCB_CIRCULATE_NOTIFY:
-    case XCB_GRAVITY_NOTIFY:
-      // Same layout for the fields used here: event, then window.
-      return IsBar(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window);
-    default: return false;
-  }
-}
-
 bool BarStack::OnEvent(const xcb_generic_event_t* event) {
   const xcb_window_t root = ctx_.Root();
   xcb_window_t reporter = XCB_NONE, window = XCB_NONE;

@@ -19,9 +19,6 @@ class BarStack {
 
   void Add(BarWindow* bar);
   void Remove(BarWindow* bar);
-  // True for the notices the server sends back about our own bars (mapped, moved, ...):
-  // echoes of our own requests, not input.
-  bool IsEcho(const xcb_generic_event_t* event) const;
 
  private:
   bool OnEvent(const xcb_generic_event_t* event);

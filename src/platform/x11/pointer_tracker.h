@@ -26,8 +26,6 @@ class PointerTracker {
 
   bool Position(base::TPoint& pos);
   bool RawMotion() const { return rawMotion_; }
-  // True for the raw motion events this tracker handles.
-  bool IsMotion(const xcb_generic_event_t* event) const;
 
   // How often an idle program reads the pointer: only warps need it, as raw motion reports
   // every move of a device. NOTE: each wake of an idle Qt program costs ~0.1 ms of CPU on a
@@ -37,6 +35,8 @@ class PointerTracker {
   static constexpr std::chrono::milliseconds kFreshFor{20};
 
  private:
+  // True for the raw motion events this tracker handles.
+  bool IsMotion(const xcb_generic_event_t* event) const;
   bool OnEvent(const xcb_generic_event_t* event);
   void Prefetch();
   xcb_connection_t* QueryConnection() const;

@@ -38,7 +38,8 @@ class X11Display : public qt::DisplayBackend {
   unsigned SafetyPeriodMs() override;
 
  private:
-  bool ReportInput(const xcb_generic_event_t* event);
+  void ReportInput(const xcb_generic_event_t* event);
+  bool IsRootPropertyChange(const xcb_generic_event_t* event) const;
 
   // Declared in the order they are built; destroyed the other way round, the connection last.
   std::unique_ptr<XcbContext> ctx_;

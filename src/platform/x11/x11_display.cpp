@@ -46,6 +46,13 @@ void X11Display::UpdateBars(const std::vector<platform::WindowUpdate>& updates) 
 
 unsigned X11Display::SafetyPeriodMs() { return PointerTracker::kSafetyPeriodMs; }
 
+unsigned X11Display::QuietTicksBeforeIdle() {
+  // Raw motion tells of every move: one quiet tick proves the pointer rests. Without it a
+  // pointer moving every few milliseconds looks resting to every other 2 ms tick; ~30 ms of
+  // quiet keep it followed at the 2 ms rhythm rather than once per safety period.
+  return pointer_->RawMotion() ? 1 : 16;
+}
+
 X11Display::~X11Display() = default;
 
 std::unique_ptr<qt::WindowBase> X11Display::CreateBar(const platform::WindowState& state,

@@ -18,7 +18,7 @@ class XcbContext;
 
 class PointerTracker {
  public:
-  // motion hears every raw motion event and every new position a read finds.
+  // motion hears every raw motion event.
   PointerTracker(XcbContext& ctx, std::function<void()> motion);
   ~PointerTracker();
   PointerTracker(const PointerTracker&) = delete;
@@ -38,7 +38,6 @@ class PointerTracker {
   // True for the raw motion events this tracker handles.
   bool IsMotion(const xcb_generic_event_t* event) const;
   bool OnEvent(const xcb_generic_event_t* event);
-  void Prefetch();
   xcb_connection_t* QueryConnection() const;
   bool Query();
 

@@ -1,6 +1,7 @@
 // What every bar of a Linux display backend shares: a window of the display system itself
-// with no controls and no frame, whose look arrives as a whole (Apply, from the class
-// library's batches). A single property change goes the way of a batch of one.
+// with no controls and no frame, created hidden, whose look arrives only as a whole (Apply,
+// from the class library's batches): the class library never sets a bar's properties one at a
+// time, so those setters do nothing.
 #pragma once
 
 #include <memory>
@@ -21,25 +22,11 @@ class BarBase : public WindowBase {
   virtual void Apply(const platform::WindowLook& look, unsigned changes) = 0;
   const platform::WindowLook& Look() const { return look_; }
 
-  void SetBounds(const platform::TRect& outer) override {
-    Change(platform::kChangeBounds,
-           [&](platform::WindowLook& l) { l.bounds = base::Widen(outer); });
-  }
-  void SetColor(platform::TColor color) override {
-    Change(platform::kChangeColor, [&](platform::WindowLook& l) { l.color = color; });
-  }
-  void SetAlpha(bool enabled, std::uint8_t value) override {
-    Change(platform::kChangeAlpha, [&](platform::WindowLook& l) {
-      l.alphaBlend = enabled;
-      l.alphaBlendValue = value;
-    });
-  }
-  void SetTopmost(bool topmost) override {
-    Change(platform::kChangeTopmost, [&](platform::WindowLook& l) { l.topmost = topmost; });
-  }
-  void SetVisible(bool visible) override {
-    Change(platform::kChangeVisible, [&](platform::WindowLook& l) { l.visible = visible; });
-  }
+  void SetBounds(const platform::TRect&) override {}
+  void SetColor(platform::TColor) override {}
+  void SetAlpha(bool, std::uint8_t) override {}
+  void SetTopmost(bool) override {}
+  void SetVisible(bool) override {}
   void SetEnabled(bool) override {}
   void SetBorderStyle(base::TFormBorderStyle) override {}
   platform::FrameInsets Frame() const override { return {}; }
@@ -50,21 +37,9 @@ class BarBase : public WindowBase {
   }
 
  protected:
-  // Shows a bar created visible, once the backend's own part of it exists.
-  void ShowIfCreatedVisible(const platform::WindowState& state) {
-    if (state.visible) SetVisible(true);
-  }
-
   platform::WindowLook look_;  // what the display system has
 
  private:
-  template <class Edit>
-  void Change(unsigned change, Edit edit) {
-    platform::WindowLook look = look_;
-    edit(look);
-    Apply(look, change);
-  }
-
   int dpi_;
 };
 

@@ -43,6 +43,8 @@ void LinuxPlatform::SetLoopEvents(platform::LoopEvents* events) { display_->SetL
 
 unsigned LinuxPlatform::SafetyPeriodMs() { return display_->SafetyPeriodMs(); }
 
+unsigned LinuxPlatform::QuietTicksBeforeIdle() { return display_->QuietTicksBeforeIdle(); }
+
 bool LinuxPlatform::CursorPos(platform::TPoint& pos) { return display_->CursorPos(pos); }
 int LinuxPlatform::ScreenWidth() { return display_->Screens().primaryWidth; }
 int LinuxPlatform::ScreenHeight() { return display_->Screens().primaryHeight; }

@@ -24,9 +24,7 @@ class LinuxPlatform : public platform::Platform {
   void UpdateWindows(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override;
   unsigned SafetyPeriodMs() override;
-  // Raw motion (X11) and the position reports (Wayland) tell of every move: one quiet tick
-  // proves the pointer rests.
-  unsigned QuietTicksBeforeIdle() override { return 1; }
+  unsigned QuietTicksBeforeIdle() override;
 
   bool CursorPos(platform::TPoint& pos) override;
   int ScreenWidth() override;

@@ -70,7 +70,6 @@ LayerBar::LayerBar(WaylandConnection& connection, std::vector<LayerBar*>& bars,
                    const platform::WindowState& state, platform::WindowEvents* events, int dpi)
     : BarBase(state, events, dpi), connection_(connection), bars_(bars) {
   bars_.push_back(this);
-  ShowIfCreatedVisible(state);
 }
 
 LayerBar::~LayerBar() {

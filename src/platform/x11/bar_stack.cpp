@@ -21,58 +21,78 @@ bool BarStack::IsBar(xcb_window_t window) const {
   return std::any_of(bars_.begin(), bars_.end(), [&](auto* b) { return b->Id() == window; });
 }
 
-bool BarStack::IsEcho(const xcb_generic_event_t* event) const {
-  switch (event->response_type & 0x7F) {
+bool BarStack::OnEvent(const xcb_generic_event_t* event) {
+  const std::uint8_t type = event->response_type & 0x7F;
+  switch (type) {
     case XCB_MAP_NOTIFY:
-    case XCB_UNMAP_NOTIFY:
     case XCB_CONFIGURE_NOTIFY:
     case XCB_CIRCULATE_NOTIFY:
-    case XCB_GRAVITY_NOTIFY:
-      // Same layout for the fields used here: event, then window.
-      return IsBar(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window);
-    default: return false;
-  }
-}
-
-bool BarStack::OnEvent(const xcb_generic_event_t* event) {
-  const xcb_window_t root = ctx_.Root();
-  xcb_window_t reporter = XCB_NONE, window = XCB_NONE;
-  bool popup = false;  // override-redirect: menus, tooltips, other overlays
-  switch (event->response_type & 0x7F) {
-    case XCB_MAP_NOTIFY: {
-      auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-      reporter = e->event, window = e->window, popup = e->override_redirect;
-      break;
-    }
-    case XCB_CONFIGURE_NOTIFY: {
-      auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-      reporter = e->event, window = e->window, popup = e->override_redirect;
-      break;
-    }
-    case XCB_CIRCULATE_NOTIFY: {
-      auto* e = reinterpret_cast<const xcb_circulate_notify_event_t*>(event);
-      reporter = e->event, window = e->window;
-      break;
-    }
     case XCB_UNMAP_NOTIFY:
     case XCB_CREATE_NOTIFY:
     case XCB_DESTROY_NOTIFY:
     case XCB_REPARENT_NOTIFY:
-    case XCB_GRAVITY_NOTIFY: {
-      // Same layout for the fields used here: event, then window.
-      auto* e = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
-      return e->event == root && e->window != root;
-    }
+    case XCB_GRAVITY_NOTIFY: break;
     default: return false;
   }
-  if (reporter != root || window == root) return false;
+  // Same layout for the fields used here in each of them: the reporter, then the window.
+  const auto* notice = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+  const xcb_window_t window = notice->window;
+  if (notice->event != ctx_.Root() || window == ctx_.Root()) return false;
+  switch (type) {
+    case XCB_MAP_NOTIFY:
+      KeepBelowBars(window,
+                    reinterpret_cast<const xcb_map_notify_event_t*>(event)->override_redirect);
+      break;
+    case XCB_CONFIGURE_NOTIFY: {
+      auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+      if (Restacked(window, e->above_sibling)) KeepBelowBars(window, e->override_redirect);
+      break;
+    }
+    case XCB_CIRCULATE_NOTIFY:
+      below_.clear();  // it went to the top or the bottom: right above what, it does not say
+      KeepBelowBars(window, false);
+      break;
+    case XCB_DESTROY_NOTIFY:
+    case XCB_REPARENT_NOTIFY: Left(window); break;
+    default: break;
+  }
+  // NOTE: these reach us only because of our SubstructureNotify on the root; Qt never asked
+  // for them, so they stay with us.
+  return true;
+}
+
+void BarStack::KeepBelowBars(xcb_window_t window, bool popup) {
   // Managed windows go below the bars. Other override-redirect windows stay where their
   // clients put them, as menus and tooltips come above topmost windows on Windows too; two
   // overlays that both re-raise on each other's moves would never come to rest.
   if (!popup && !IsBar(window)) restack_ = true;
-  // NOTE: these reach us only because of our SubstructureNotify on the root; Qt never asked
-  // for them, so they stay with us.
+}
+
+bool BarStack::Restacked(xcb_window_t window, xcb_window_t below) {
+  const auto known = below_.find(window);
+  if (known != below_.end() && known->second == below) return false;  // moved or resized only
+  Unlink(window);
+  for (auto& entry : below_)
+    if (entry.second == below) entry.second = window;  // it sat right on the new place
+  below_[window] = below;
   return true;
+}
+
+void BarStack::Left(xcb_window_t window) {
+  Unlink(window);
+  below_.erase(window);
+}
+
+void BarStack::Unlink(xcb_window_t window) {
+  // What sat right on the window sits on what was below it, unless we do not know that.
+  const auto known = below_.find(window);
+  if (known == below_.end()) {
+    std::erase_if(below_, [&](const auto& entry) { return entry.second == window; });
+    return;
+  }
+  const xcb_window_t under = known->second;
+  for (auto& entry : below_)
+    if (entry.second == window) entry.second = under;
 }
 
 void BarStack::OnIdle() {

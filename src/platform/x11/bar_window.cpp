@@ -51,7 +51,6 @@ BarWindow::BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowSta
   SetCaption(state.caption);
   if (state.alphaBlend) SendOpacity();
   stack_.Add(this);
-  ShowIfCreatedVisible(state);
 }
 
 BarWindow::~BarWindow() {

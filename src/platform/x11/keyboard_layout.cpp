@@ -36,6 +36,10 @@ KeyboardLayout::~KeyboardLayout() {
   if (context_) xkb_context_unref(context_);
 }
 
+bool KeyboardLayout::IsKeyboardNotice(const xcb_generic_event_t* event) const {
+  return xkbEvent_ != 0 && (event->response_type & 0x7F) == xkbEvent_;
+}
+
 bool KeyboardLayout::OnEvent(const xcb_generic_event_t* event) {
   const std::uint8_t type = event->response_type & 0x7F;
   if (type == XCB_MAPPING_NOTIFY) {
@@ -43,7 +47,7 @@ bool KeyboardLayout::OnEvent(const xcb_generic_event_t* event) {
     keymap_ = nullptr;
     return false;
   }
-  if (type != xkbEvent_) return false;
+  if (!IsKeyboardNotice(event)) return false;
   // Every XKB event starts with its kind, its time and the device.
   const auto* state = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
   if (state->deviceID != device_) return false;

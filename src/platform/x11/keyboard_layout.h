@@ -29,6 +29,9 @@ class KeyboardLayout {
   bool Decides(unsigned virtualKey);
   // The key of an OEM code in the current layout; none when the layout has no such key.
   std::optional<LayoutKey> Find(unsigned virtualKey);
+  // True for XKB's notices about the keyboard. NOTE: the server sends one to every client that
+  // selects them (Qt does) for each key and button pressed anywhere.
+  bool IsKeyboardNotice(const xcb_generic_event_t* event) const;
 
  private:
   bool OnEvent(const xcb_generic_event_t* event);

@@ -55,9 +55,12 @@ bool PointerTracker::OnEvent(const xcb_generic_event_t* event) {
   if (!IsMotion(event)) return false;
   // Ask now, read at the next tick: the reply is usually there by then, so the tick does not
   // wait for the server. A newer motion replaces the question still in flight.
-  if (prefetching_) xcb_discard_reply(QueryConnection(), prefetch_.sequence);
-  prefetching_ = false;
-  Prefetch();
+  xcb_connection_t* c = QueryConnection();
+  if (prefetching_) xcb_discard_reply(c, prefetch_.sequence);
+  prefetch_ = xcb_query_pointer(c, ctx_.Root());
+  if (own_ != nullptr) xcb_flush(own_);  // Qt's connection is flushed when its loop waits
+  prefetching_ = true;
+  prefetchAsked_ = std::chrono::steady_clock::now();
   motion_();
   return true;
 }
@@ -68,14 +71,6 @@ bool PointerTracker::Position(base::TPoint& pos) {
   if (prefetching_ || old || !rawMotion_) Query();
   pos = pos_;
   return valid_;
-}
-
-void PointerTracker::Prefetch() {
-  if (prefetching_) return;
-  prefetch_ = xcb_query_pointer(QueryConnection(), ctx_.Root());
-  if (own_ != nullptr) xcb_flush(own_);  // Qt's connection is flushed when its loop waits
-  prefetching_ = true;
-  prefetchAsked_ = std::chrono::steady_clock::now();
 }
 
 bool PointerTracker::Query() {

@@ -18,7 +18,7 @@ class XcbContext;
 
 class PointerTracker {
  public:
-  // motion hears every raw motion event and every new position a read finds.
+  // motion hears every raw motion event.
   PointerTracker(XcbContext& ctx, std::function<void()> motion);
   ~PointerTracker();
   PointerTracker(const PointerTracker&) = delete;
@@ -26,8 +26,6 @@ class PointerTracker {
 
   bool Position(base::TPoint& pos);
   bool RawMotion() const { return rawMotion_; }
-  // True for the raw motion events this tracker handles.
-  bool IsMotion(const xcb_generic_event_t* event) const;
 
   // How often an idle program reads the pointer: only warps need it, as raw motion reports
   // every move of a device. NOTE: each wake of an idle Qt program costs ~0.1 ms of CPU on a
@@ -37,8 +35,9 @@ class PointerTracker {
   static constexpr std::chrono::milliseconds kFreshFor{20};
 
  private:
+  // True for the raw motion events this tracker handles.
+  bool IsMotion(const xcb_generic_event_t* event) const;
   bool OnEvent(const xcb_generic_event_t* event);
-  void Prefetch();
   xcb_connection_t* QueryConnection() const;
   bool Query();
 

@@ -41,13 +41,17 @@ platform::ScreenSizes ScreenMetrics::Read() {
   platform::ScreenSizes sizes;
   xcb_connection_t* c = ctx_.Connection();
   xcb_window_t root = ctx_.Root();
+  // Both questions go out before the first answer is waited for: one round trip, not two.
+  const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(c, root);
+  xcb_randr_get_monitors_cookie_t monitors{};
+  if (randr_) monitors = xcb_randr_get_monitors(c, root, 1);
   // The virtual desktop is the root window.
-  if (auto* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, root), nullptr)) {
+  if (auto* geo = xcb_get_geometry_reply(c, geometry, nullptr)) {
     sizes = {geo->width, geo->height, geo->width};
     std::free(geo);
   }
   if (!randr_) return sizes;
-  auto* reply = xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 1), nullptr);
+  auto* reply = xcb_randr_get_monitors_reply(c, monitors, nullptr);
   if (reply == nullptr) return sizes;
   bool found = false;
   for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem;

@@ -19,10 +19,10 @@ class ScreenMetrics {
   ScreenMetrics(XcbContext& ctx, std::function<void()> changed);
 
   const platform::ScreenSizes& Sizes() { return cache_.Get(); }
-  // True for the events that tell of such a change.
-  bool IsChange(const xcb_generic_event_t* event) const;
 
  private:
+  // True for the events that tell of such a change.
+  bool IsChange(const xcb_generic_event_t* event) const;
   bool OnEvent(const xcb_generic_event_t* event);
   platform::ScreenSizes Read();
 

@@ -22,14 +22,20 @@ X11Display::X11Display(std::unique_ptr<XcbContext> ctx) : ctx_(std::move(ctx)) {
   });
   layout_ = std::make_unique<KeyboardLayout>(*ctx_);
   hotkeys_ = std::make_unique<HotkeyGrabber>(*ctx_, *layout_);
-  ctx_->AddEventHandler([this](const xcb_generic_event_t* e) { return ReportInput(e); });
+  ctx_->OnUnclaimed([this](const xcb_generic_event_t* e) { ReportInput(e); });
 }
 
-bool X11Display::ReportInput(const xcb_generic_event_t* event) {
-  // Every other event the program reads may change what a tick shows.
-  if (loop_ && !pointer_->IsMotion(event) && !metrics_->IsChange(event) && !bars_->IsEcho(event))
-    loop_->OnInput();
-  return false;
+void X11Display::ReportInput(const xcb_generic_event_t* event) {
+  // The events our handlers take have told the loop what it needs already (motion, hotkeys) or
+  // change nothing a tick shows (other windows' notices). Of Qt's, the keyboard's state and the
+  // root's properties change with what other programs do; everything else may be the settings
+  // window's input.
+  if (loop_ && !layout_->IsKeyboardNotice(event) && !IsRootPropertyChange(event)) loop_->OnInput();
+}
+
+bool X11Display::IsRootPropertyChange(const xcb_generic_event_t* event) const {
+  return (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY &&
+         reinterpret_cast<const xcb_property_notify_event_t*>(event)->window == ctx_->Root();
 }
 
 void X11Display::UpdateBars(const std::vector<platform::WindowUpdate>& updates) {
@@ -39,6 +45,13 @@ void X11Display::UpdateBars(const std::vector<platform::WindowUpdate>& updates) 
 }
 
 unsigned X11Display::SafetyPeriodMs() { return PointerTracker::kSafetyPeriodMs; }
+
+unsigned X11Display::QuietTicksBeforeIdle() {
+  // Raw motion tells of every move: one quiet tick proves the pointer rests. Without it a
+  // pointer moving every few milliseconds looks resting to every other 2 ms tick; ~30 ms of
+  // quiet keep it followed at the 2 ms rhythm rather than once per safety period.
+  return pointer_->RawMotion() ? 1 : 16;
+}
 
 X11Display::~X11Display() = default;
 

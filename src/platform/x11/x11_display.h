@@ -36,9 +36,11 @@ class X11Display : public qt::DisplayBackend {
   void UpdateBars(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override { loop_ = events; }
   unsigned SafetyPeriodMs() override;
+  unsigned QuietTicksBeforeIdle() override;
 
  private:
-  bool ReportInput(const xcb_generic_event_t* event);
+  void ReportInput(const xcb_generic_event_t* event);
+  bool IsRootPropertyChange(const xcb_generic_event_t* event) const;
 
   // Declared in the order they are built; destroyed the other way round, the connection last.
   std::unique_ptr<XcbContext> ctx_;

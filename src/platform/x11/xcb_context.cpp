@@ -96,6 +96,7 @@ bool XcbContext::nativeEventFilter(const QByteArray& eventType, void* message, q
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   bool consumed = false;
   for (auto& handler : handlers_) consumed = handler(event) || consumed;
+  if (!consumed && unclaimed_) unclaimed_(event);
   return consumed;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/types.h"
@@ -37,6 +38,10 @@ class XcbContext : public QAbstractNativeEventFilter {
   // Runs before every flush, i.e. when the event loop is about to wait.
   void AddIdleHook(std::function<void()> hook);
   void AddEventHandler(EventHandler handler);
+  // Runs after the handlers for each event none of them took (the events Qt gets).
+  void OnUnclaimed(std::function<void(const xcb_generic_event_t*)> hook) {
+    unclaimed_ = std::move(hook);
+  }
   // Adds masks to the root's event mask without dropping the ones Qt selected.
   void SelectRootEvents(std::uint32_t mask);
 
@@ -52,6 +57,7 @@ class XcbContext : public QAbstractNativeEventFilter {
   std::map<std::string, xcb_atom_t> atoms_;
   std::vector<std::function<void()>> idleHooks_;
   std::vector<EventHandler> handlers_;
+  std::function<void(const xcb_generic_event_t*)> unclaimed_;
 };
 
 }  // namespace x11

@@ -4,9 +4,6 @@ import time
 
 import xsession as xs
 
-EDIT_ABSTAND = (167 + 60, 24 + 10)   # centre of edtAbstand in the layout (96 dpi)
-BUTTON_APPLY = (8 + 140, 264 + 12)   # centre of "Übernehmen"
-
 CASES = [  # typed text, gap the bars get
     ("40", 40),
     ("-30", -30),
@@ -18,13 +15,8 @@ with xs.Session(wm=True) as s:
     s.start()
     xs.wait_for("first start stored", lambda: (s.settings() or {}).get("Abstand") == "100")
     win = s.settings_window()
-    ox, oy = s.client_origin(win)
     for text, gap in CASES:
-        s.click(ox + EDIT_ABSTAND[0], oy + EDIT_ABSTAND[1])
-        s.key("Control_L", "a")
-        s.type_text(text)
-        s.click(ox + BUTTON_APPLY[0], oy + BUTTON_APPLY[1])
-        xs.wait_for(f"Abstand={text!r} stored", lambda: (s.settings() or {}).get("Abstand") == text)
+        xs.apply_text(s, win, xs.EDIT_ABSTAND, "Abstand", text)
         s.move(700, 500)
         want = xs.visible_rects(xs.expected_bars(700, 500, gap, 80, 1080, 1920))
         xs.wait_for(f"bars with gap {gap}", lambda: s.bars() == want)

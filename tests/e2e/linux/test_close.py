@@ -4,8 +4,6 @@ import signal
 
 import xsession as xs
 
-EDIT_ABSTAND = (167 + 60, 24 + 10)
-
 
 def end_by_close(s, win):
     s.send_close(win)
@@ -25,7 +23,7 @@ for name, end in ENDINGS:
         before = open(s.settings_file, "rb").read()
         win = s.settings_window()
         ox, oy = s.client_origin(win)
-        s.click(ox + EDIT_ABSTAND[0], oy + EDIT_ABSTAND[1])
+        s.click(ox + xs.EDIT_ABSTAND[0], oy + xs.EDIT_ABSTAND[1])
         s.key("Control_L", "a")
         s.type_text("55")
         end(s, win)

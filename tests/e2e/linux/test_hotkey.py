@@ -7,9 +7,6 @@ from Xlib import X
 
 import xsession as xs
 
-EDIT_SHORTCUT = (167 + 60, 214 + 10)
-BUTTON_APPLY = (8 + 140, 264 + 12)
-
 
 with xs.Session(wm=True) as s:
     s.move(1200, 700)
@@ -29,22 +26,14 @@ with xs.Session(wm=True) as s:
     win = s.settings_window()
     ox, oy = s.client_origin(win)
     xs.toggles(s, other, ["Control_L", "q"], True)   # hidden; applying shows them
-    s.click(ox + BUTTON_APPLY[0], oy + BUTTON_APPLY[1])
+    s.click(ox + xs.BUTTON_APPLY[0], oy + xs.BUTTON_APPLY[1])
     xs.wait_for("apply to show the bars", lambda: len(s.bars()) == 4)
-    s.click(ox + EDIT_SHORTCUT[0], oy + EDIT_SHORTCUT[1])
-    s.key("Control_L", "a")
-    s.type_text("Umsch+F5")
-    s.click(ox + BUTTON_APPLY[0], oy + BUTTON_APPLY[1])
-    xs.wait_for("ShortCut stored", lambda: (s.settings() or {}).get("ShortCut") == "Umsch+F5")
+    xs.apply_shortcut(s, win, "Umsch+F5")
     xs.toggles(s, other, ["Control_L", "q"], False)
     xs.toggles(s, other, ["Shift_L", "F5"], True)
     xs.toggles(s, other, ["Shift_L", "F5"], True)
     # A key outside the fixed German names goes by the system's name for it.
-    s.click(ox + EDIT_SHORTCUT[0], oy + EDIT_SHORTCUT[1])
-    s.key("Control_L", "a")
-    s.type_text("Strg+Pause")
-    s.click(ox + BUTTON_APPLY[0], oy + BUTTON_APPLY[1])
-    xs.wait_for("ShortCut stored", lambda: (s.settings() or {}).get("ShortCut") == "Strg+Pause")
+    xs.apply_shortcut(s, win, "Strg+Pause")
     xs.toggles(s, other, ["Shift_L", "F5"], False)
     xs.toggles(s, other, ["Control_L", "Pause"], True)
 

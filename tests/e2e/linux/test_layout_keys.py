@@ -6,19 +6,6 @@ import time
 
 import xsession as xs
 
-EDIT_SHORTCUT = (167 + 60, 214 + 10)
-BUTTON_APPLY = (8 + 140, 264 + 12)
-
-
-def apply_shortcut(s, win, text):
-    ox, oy = s.client_origin(win)
-    s.click(ox + EDIT_SHORTCUT[0], oy + EDIT_SHORTCUT[1])
-    s.key("Control_L", "a")
-    s.type_text(text)
-    s.click(ox + BUTTON_APPLY[0], oy + BUTTON_APPLY[1])
-    xs.wait_for(f"ShortCut {text} stored", lambda: (s.settings() or {}).get("ShortCut") == text)
-
-
 with xs.Session(wm=True) as s:
     s.move(1200, 700)
     s.start()
@@ -29,7 +16,7 @@ with xs.Session(wm=True) as s:
     other = s.other_window()
     win = s.settings_window()
 
-    apply_shortcut(s, win, "Strg+Ü")
+    xs.apply_shortcut(s, win, "Strg+Ü")
     time.sleep(0.3)
     if "konnte nicht" in s.log():
         xs.fail("Strg+Ü was refused: " + s.log())
@@ -39,7 +26,7 @@ with xs.Session(wm=True) as s:
     # The key of the US layout's [ is ü here: the German + beside it does nothing.
     xs.toggles(s, other, ["Control_L", "plus"], False)
 
-    apply_shortcut(s, win, "Strg+#")
+    xs.apply_shortcut(s, win, "Strg+#")
     if "konnte nicht" in s.log():
         xs.fail("Strg+# was refused: " + s.log())
     xs.toggles(s, other, ["Control_L", "udiaeresis"], False)

@@ -39,4 +39,31 @@ with xs.Session() as s:
     below.configure(stack_mode=X.Above)
     s.d.sync()
     xs.wait_for("bars above a raised window", above(below))
+
+    # A window that only moves leaves the bars where they are; once it is raised, it goes below
+    # them again. Its first move may raise them: they do not know its place in the stack yet.
+    top.configure(x=310)
+    s.d.sync()
+    time.sleep(0.3)
+    bars = s.bar_windows()
+    for b in bars:
+        b.change_attributes(event_mask=X.StructureNotifyMask)
+    s.d.sync()
+    while s.d.pending_events():
+        s.d.next_event()
+    for i in range(20):
+        top.configure(x=300 + i, y=200 + i)
+        s.d.sync()
+        time.sleep(0.02)
+    time.sleep(0.3)
+    ids = {b.id for b in bars}
+    restacked = 0
+    while s.d.pending_events():
+        e = s.d.next_event()
+        restacked += e.type == X.ConfigureNotify and e.window.id in ids
+    if restacked:
+        xs.fail(f"moves of another window re-raised the bars ({restacked} notices)")
+    top.configure(stack_mode=X.Above)
+    s.d.sync()
+    xs.wait_for("bars above the moved window once raised", above(top))
 print("ok")

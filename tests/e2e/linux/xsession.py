@@ -20,6 +20,11 @@ PROGRAM = os.environ.get("KREUZLICHT", "build/linux/kreuzlicht")
 SETTINGS_TITLE = "Kreuzlicht v1.0"
 TIMEOUT = 15.0
 
+# Centres of the settings window's controls in its layout (96 dpi), from its client area's origin.
+EDIT_ABSTAND = (167 + 60, 24 + 10)   # edtAbstand
+EDIT_SHORTCUT = (167 + 60, 214 + 10)
+BUTTON_APPLY = (8 + 140, 264 + 12)   # "Übernehmen"
+
 
 def fail(message):
     print("FAIL:", message, file=sys.stderr)
@@ -74,6 +79,21 @@ def toggles(s, other, keys, expect_toggle):
         time.sleep(0.5)
         if len(s.bars()) != before:
             fail(f"{'+'.join(keys)} toggled the bars")
+
+
+def apply_text(s, win, edit, name, text):
+    """Types text into the edit box at edit of the settings window win, applies it with
+    "Übernehmen" and waits until the settings file holds it as name."""
+    ox, oy = s.client_origin(win)
+    s.click(ox + edit[0], oy + edit[1])
+    s.key("Control_L", "a")
+    s.type_text(text)
+    s.click(ox + BUTTON_APPLY[0], oy + BUTTON_APPLY[1])
+    wait_for(f"{name} {text!r} stored", lambda: (s.settings() or {}).get(name) == text)
+
+
+def apply_shortcut(s, win, text):
+    apply_text(s, win, EDIT_SHORTCUT, "ShortCut", text)
 
 
 def visible_rects(rects):

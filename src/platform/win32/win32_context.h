@@ -68,14 +68,23 @@ struct Context {
   // The session was locked or disconnected (true), or is back (false): the timers rest, or
   // their pending shots come now and the loop reports input, so the cross goes to the pointer.
   void SetSessionPaused(bool paused);
-  // Keeps the modal fallback (a SetTimer at USER_TIMER_MINIMUM on the loop window) running
-  // while any millisecond shot is pending, and only then.
+  // A modal loop of the system has taken over from ours, or is about to: the modal fallback
+  // (a SetTimer at USER_TIMER_MINIMUM on the loop window) runs while any millisecond shot is
+  // pending. Our loop waits on the timers' objects again: the fallback stops.
+  void ModalLoopEntered();
+  void ModalLoopLeft();
+  // Starts or stops the modal fallback as the timers and the loop now need it.
   void UpdateModalTimer();
+
+  // The message our loop hands to IsDialogMessage, which passes it on to the message filter
+  // as if a modal loop had it; nullptr outside that call.
+  const MSG* ownDialogMessage = nullptr;
 
  private:
   static ScreenSizes ReadMetrics();
   ScreenCache metrics_{&Context::ReadMetrics, std::chrono::milliseconds(1000)};
   UINT_PTR nextTimerId_ = kFirstTimerId;
+  bool inModalLoop_ = false;
   bool modalTimerRunning_ = false;
 };
 

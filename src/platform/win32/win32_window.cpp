@@ -425,6 +425,8 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         FocusFirstTabStop();
       return 0;
     case WM_SIZE: LayoutControls(); break;
+    // Moving or sizing the window by its frame runs a modal loop of the system.
+    case WM_ENTERSIZEMOVE: context_.ModalLoopEntered(); break;
     case WM_WINDOWPOSCHANGED:
       DefWindowProcW(hwnd_, msg, wParam, lParam);
       ReportBounds();

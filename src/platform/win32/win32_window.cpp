@@ -30,7 +30,9 @@ COLORREF ToColorRef(TColor color) {
 bool Win32Window::RegisterWindowClass(HINSTANCE instance) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
-  wc.style = CS_HREDRAW | CS_VREDRAW;
+  // No CS_HREDRAW or CS_VREDRAW: a bar that moves or changes its size keeps the pixels it had (all
+  // of one colour), and a resized settings window keeps its fill; only what a resize uncovers is
+  // painted. Each control redraws itself when it is laid out again (WM_SETFONT).
   wc.lpfnWndProc = &ObjectWindowProc<Win32Window>;
   wc.hInstance = instance;
   wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));

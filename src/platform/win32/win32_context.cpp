@@ -50,7 +50,9 @@ void Context::SetSessionPaused(bool paused) {
   sessionPaused = paused;
   for (Win32Timer* timer : timers) timer->Commit(/*force=*/true);
   UpdateModalTimer();
-  if (!paused && loopEvents) loopEvents->OnInput();
+  if (paused) return;
+  if (loopEvents) loopEvents->OnInput();
+  RunDueShots();  // the cross goes to the pointer now, whichever loop runs
 }
 
 void Context::ModalLoopEntered() {

@@ -15,9 +15,8 @@ class Win32Timer;
 class Win32Window;
 
 // Private messages of the loop window (WM_USER is taken by the dialog manager's DM_* messages).
-constexpr UINT kMsgWake = WM_APP + 1;          // wParam: the timer's id; its zero-delay shot is due
-constexpr UINT kMsgShowSettings = WM_APP + 2;  // the settings window comes to the front
-constexpr UINT kMsgRestack = WM_APP + 3;       // another window may have come above the bars
+constexpr UINT kMsgShowSettings = WM_APP + 1;  // the settings window comes to the front
+constexpr UINT kMsgRestack = WM_APP + 2;       // another window may have come above the bars
 
 // The loop window's class: a second start of the program finds the first one by it.
 constexpr const wchar_t* kLoopClass = L"KreuzlichtLoop";

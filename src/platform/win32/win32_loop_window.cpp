@@ -83,12 +83,10 @@ LRESULT LoopWindow::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         timer->SystemTimerFired();
       }
       return 0;
-    case kMsgWake:
-      if (Win32Timer* timer = context_.FindTimer(wParam)) timer->WakeArrived();
-      return 0;
     case WM_DISPLAYCHANGE:
       context_.DisplayChanged();
       if (context_.loopEvents) context_.loopEvents->OnDisplayChanged();
+      context_.RunDueShots();  // as for raw input: the tick comes now, whichever loop runs
       break;
     case WM_WTSSESSION_CHANGE: SessionChanged(wParam); return 0;
     case kMsgShowSettings: context_.ShowSettings(); return 0;

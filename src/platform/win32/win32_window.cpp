@@ -72,7 +72,8 @@ Win32Window::Win32Window(Context& context, const WindowState& state, WindowEvent
   shownBounds_ = {bounds_.Left, bounds_.Top, width, height};
   ApplyAlpha();
   context_.windows.push_back(this);
-  if (state.visible) SetVisible(true);
+  // A bar shows with its first look.
+  if (state.visible && IsDialog()) SetVisible(true);
 }
 
 Win32Window::~Win32Window() {
@@ -123,10 +124,6 @@ DWORD Win32Window::ExStyle() const {
 // ---------------------------------------------------------------------------------------------
 // Properties
 
-WindowLook Win32Window::Look() const {
-  return {base::Widen(bounds_), color_, alphaEnabled_, alphaValue_, topmost_, visible_};
-}
-
 bool Win32Window::TakeLook(const WindowLook& look, unsigned changes, BarPlacement& placement) {
   if (!hwnd_ || !IsBar()) return false;
   // NOTE: mouse messages carry screen coordinates in 16 bits, so every monitor lies inside
@@ -161,8 +158,6 @@ bool Win32Window::TakeLook(const WindowLook& look, unsigned changes, BarPlacemen
 }
 
 void Win32Window::SetBounds(const TRect& outer) {
-  if (IsBar())
-    return ChangeLook(kChangeBounds, [&](WindowLook& look) { look.bounds = base::Widen(outer); });
   bounds_ = outer;
   if (hwnd_) ApplyDialogBounds();
 }
@@ -174,10 +169,7 @@ void Win32Window::ApplyDialogBounds() {
   settingBounds_ = false;
 }
 
-void Win32Window::SetColor(TColor color) {
-  if (IsBar()) return ChangeLook(kChangeColor, [&](WindowLook& look) { look.color = color; });
-  ApplyColor(color);
-}
+void Win32Window::SetColor(TColor color) { ApplyColor(color); }
 
 void Win32Window::ApplyColor(TColor color) {
   color_ = color;
@@ -188,12 +180,6 @@ void Win32Window::ApplyColor(TColor color) {
 }
 
 void Win32Window::SetAlpha(bool enabled, std::uint8_t value) {
-  if (IsBar()) {
-    return ChangeLook(kChangeAlpha, [&](WindowLook& look) {
-      look.alphaBlend = enabled;
-      look.alphaBlendValue = value;
-    });
-  }
   alphaEnabled_ = enabled;
   alphaValue_ = value;
   ApplyAlpha();
@@ -213,7 +199,6 @@ void Win32Window::ApplyAlpha() {
 }
 
 void Win32Window::SetTopmost(bool topmost) {
-  if (IsBar()) return ChangeLook(kChangeTopmost, [&](WindowLook& look) { look.topmost = topmost; });
   topmost_ = topmost;
   if (!hwnd_) return;
   SetWindowPos(hwnd_, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
@@ -221,7 +206,6 @@ void Win32Window::SetTopmost(bool topmost) {
 }
 
 void Win32Window::SetVisible(bool visible) {
-  if (IsBar()) return ChangeLook(kChangeVisible, [&](WindowLook& look) { look.visible = visible; });
   visible_ = visible;
   if (!hwnd_) return;
   if (visible) {

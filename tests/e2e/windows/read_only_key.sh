@@ -21,11 +21,6 @@ launch_program
 expect_box "Fehler beim Setzen der Daten für 'Abstand'"
 
 # The bars use the stored gap and width (the defaults would be 100 and 80).
-xdotool mousemove 700 500
-wait_until 15 companions_are 700 500 30 20 ||
-  fail "the bars do not use the stored values: expected
-$(expected_bars 700 500 30 20 | awk '$2 != 0')
-got
-$(companions)"
+expect_companions 700 500 30 20
 reg_is Abstand 30 || fail "Abstand changed: $(reg_value Abstand)"
 log "stored values loaded, nothing written"

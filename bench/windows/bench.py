@@ -21,9 +21,6 @@ import contextlib
 import os
 import platform
 import random
-import select
-import shutil
-import signal
 import statistics
 import subprocess
 import sys
@@ -34,8 +31,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from measure import (TickSampler, cpu_between, cpu_model, fmt, goal, median_of,  # noqa: E402
                      next_event, percentile, phase, ratio, spread_of, take_turns, task_ns,
                      version)
-from Xlib import X, display as xdisplay  # noqa: E402
-from Xlib.ext import xtest  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e", "linux"))
+import xsession as xs  # noqa: E402
+from xsession import fail, wait_for  # noqa: E402
+from Xlib import X  # noqa: E402
 
 bench_exe, release_exe, out_path = (os.path.abspath(a) for a in sys.argv[1:4])
 RUNS = int(os.environ.get("RUNS", "5"))
@@ -62,50 +61,18 @@ def log(message):
     print(f"[{time.strftime('%H:%M:%S')}] {message}", file=sys.stderr, flush=True)
 
 
-def fail(message):
-    raise RuntimeError(message)
-
-
-def wait_for(what, probe, timeout=30.0, interval=0.05):
-    deadline = time.monotonic() + timeout
-    last = None
-    while time.monotonic() < deadline:
-        last = probe()
-        if last:
-            return last
-        time.sleep(interval)
-    fail(f"timed out waiting for {what} (last seen: {last!r})")
-
-
-class WineSession:
-    """A private Xvfb with openbox and a fresh Wine prefix whose wineserver stays up."""
+class WineSession(xs.Session):
+    """The X session of the end-to-end tests (a private Xvfb with openbox) and a fresh Wine
+    prefix whose wineserver stays up."""
 
     def __init__(self):
-        self.tmp = tempfile.mkdtemp(prefix="kzl-winbench-")
-        self.procs = []
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
-             "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.procs.append(xvfb)
-        self.xserver = xvfb.pid
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            number = f.readline().strip()
-        if not number:
-            fail("Xvfb did not start")
+        super().__init__(WIDTH, HEIGHT, wm=True)
+        xvfb, openbox = self.procs
+        self.xserver, self.wm = xvfb.pid, openbox.pid
         self.prefix = os.path.join(self.tmp, "prefix")
         os.makedirs(self.prefix)
-        self.env = dict(os.environ, DISPLAY=":" + number, WINEPREFIX=self.prefix,
-                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-        self.d = xdisplay.Display(":" + number)
-        self.root = self.d.screen().root
-        self.procs.append(subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL))
-        wait_for("openbox", lambda: self.root.get_full_property(
-            self.d.intern_atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType))
-        self.program = None
+        self.env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
         self.booting = None
 
     def boot(self):
@@ -216,27 +183,11 @@ class WineSession:
                 found.append((w, -at.x, -at.y, g.width, g.height, name))
         return found
 
-    def move(self, x, y):
-        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
-        self.d.flush()
-
     def close(self):
         with contextlib.suppress(Exception):
             subprocess.run(["wineserver", "-k"], env=self.env, timeout=20,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if self.program is not None:
-            with contextlib.suppress(Exception):
-                self.program.wait(5)
-        with contextlib.suppress(Exception):
-            self.d.close()
-        for p in reversed(self.procs):
-            if p.poll() is None:
-                p.send_signal(signal.SIGTERM)
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-        shutil.rmtree(self.tmp, ignore_errors=True)
+        super().close()
 
 
 class Subject:
@@ -289,8 +240,8 @@ class Subject:
         s.root.change_attributes(event_mask=0)
         s.d.sync()
         settings = wait_for("the settings window", lambda: next(
-            (b for b in s.windows_of(BAR_CLASS) if b[5] == SETTINGS_TITLE), None))
-        wait_for("the bars around the pointer", lambda: self.left_bar_at(*REST_AT))
+            (b for b in s.windows_of(BAR_CLASS) if b[5] == SETTINGS_TITLE), None), timeout=30)
+        wait_for("the bars around the pointer", lambda: self.left_bar_at(*REST_AT), timeout=30)
         # The pointer over the settings window, clear of its edges.
         _, x, y, w, h, _ = settings
         self.over_settings = (x + w // 2, y + h // 2)
@@ -326,7 +277,8 @@ class Subject:
 
     def phase_pids(self):
         return {"exe": [self.pid], "srv": [self.s.server], "x": [self.s.xserver],
-                "all": sorted(set(self.s.prefix_pids() + [self.s.server, self.s.xserver]))}
+                "all": sorted(set(self.s.prefix_pids() +
+                                  [self.s.server, self.s.xserver, self.s.wm]))}
 
     def begin(self, pids=None):
         self.ticks.start()
@@ -556,10 +508,10 @@ lines += [
     "is the time on a CPU of every thread of the process (`/proc/PID/task/*/schedstat`), over the "
     "wall time; the exe is the process `wine` became, the wineserver the one of the prefix. "
     "\"Every process of the prefix\" adds Wine's services and `explorer.exe` (the processes whose "
-    "`WINEPREFIX` is the prefix) and the X server. Before the start, with no program running, "
-    f"the wineserver used {fmt(idle_srv)} % and the X server {fmt(idle_x)} % (median over both "
-    f"prefixes of every run, {IDLE_SECONDS:.0f} s each): that much of the rest figures is Wine's "
-    "own. Ticks come from the ticks file of the exe (`KREUZLICHT_TICKS_FILE`, a `Z:` path from "
+    "`WINEPREFIX` is the prefix), openbox and the X server. Before the start, with no program "
+    f"running, the wineserver used {fmt(idle_srv)} % and the X server {fmt(idle_x)} % (median "
+    f"over both prefixes of every run, {IDLE_SECONDS:.0f} s each): that much of the rest figures "
+    "is Wine's own. Ticks come from the ticks file of the exe (`KREUZLICHT_TICKS_FILE`, a `Z:` path from "
     "`winepath -w`), which holds the count so far and is rewritten once a second; the rate is "
     "taken between two writes, from their modification times. Start is from the fork of `wine` "
     "to the first map of a bar, with the prefix booted, its wineserver up and one unmeasured start "

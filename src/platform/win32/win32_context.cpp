@@ -50,13 +50,27 @@ void Context::SetSessionPaused(bool paused) {
   sessionPaused = paused;
   for (Win32Timer* timer : timers) timer->Commit(/*force=*/true);
   UpdateModalTimer();
-  if (!paused && loopEvents) loopEvents->OnInput();
+  if (paused) return;
+  if (loopEvents) loopEvents->OnInput();
+  RunDueShots();  // the cross goes to the pointer now, whichever loop runs
+}
+
+void Context::ModalLoopEntered() {
+  if (inModalLoop_) return;
+  inModalLoop_ = true;
+  UpdateModalTimer();
+}
+
+void Context::ModalLoopLeft() {
+  if (!inModalLoop_) return;
+  inModalLoop_ = false;
+  UpdateModalTimer();
 }
 
 // NOTE: the modal loops of the system dispatch WM_TIMER (all but a few, which the modal message
 // filter covers) but never wait on our waitable timers.
 void Context::UpdateModalTimer() {
-  const bool wanted = loopWindow &&
+  const bool wanted = inModalLoop_ && loopWindow &&
                       std::any_of(timers.begin(), timers.end(),
                                   [](const Win32Timer* t) { return t->HighPending(); }) &&
                       !sessionPaused;

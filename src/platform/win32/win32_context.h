@@ -15,9 +15,8 @@ class Win32Timer;
 class Win32Window;
 
 // Private messages of the loop window (WM_USER is taken by the dialog manager's DM_* messages).
-constexpr UINT kMsgWake = WM_APP + 1;          // wParam: the timer's id; its zero-delay shot is due
-constexpr UINT kMsgShowSettings = WM_APP + 2;  // the settings window comes to the front
-constexpr UINT kMsgRestack = WM_APP + 3;       // another window may have come above the bars
+constexpr UINT kMsgShowSettings = WM_APP + 1;  // the settings window comes to the front
+constexpr UINT kMsgRestack = WM_APP + 2;       // another window may have come above the bars
 
 // The loop window's class: a second start of the program finds the first one by it.
 constexpr const wchar_t* kLoopClass = L"KreuzlichtLoop";
@@ -68,14 +67,23 @@ struct Context {
   // The session was locked or disconnected (true), or is back (false): the timers rest, or
   // their pending shots come now and the loop reports input, so the cross goes to the pointer.
   void SetSessionPaused(bool paused);
-  // Keeps the modal fallback (a SetTimer at USER_TIMER_MINIMUM on the loop window) running
-  // while any millisecond shot is pending, and only then.
+  // A modal loop of the system has taken over from ours, or is about to: the modal fallback
+  // (a SetTimer at USER_TIMER_MINIMUM on the loop window) runs while any millisecond shot is
+  // pending. Our loop waits on the timers' objects again: the fallback stops.
+  void ModalLoopEntered();
+  void ModalLoopLeft();
+  // Starts or stops the modal fallback as the timers and the loop now need it.
   void UpdateModalTimer();
+
+  // The message our loop hands to IsDialogMessage, which passes it on to the message filter
+  // as if a modal loop had it; nullptr outside that call.
+  const MSG* ownDialogMessage = nullptr;
 
  private:
   static ScreenSizes ReadMetrics();
   ScreenCache metrics_{&Context::ReadMetrics, std::chrono::milliseconds(1000)};
   UINT_PTR nextTimerId_ = kFirstTimerId;
+  bool inModalLoop_ = false;
   bool modalTimerRunning_ = false;
 };
 

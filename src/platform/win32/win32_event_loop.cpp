@@ -22,8 +22,12 @@ void DispatchPending(Context& context) {
     }
     if (context.loopEvents) context.loopEvents->OnInput();
     // Tab, Shift+Tab and the arrow keys move between the settings window's controls.
-    const HWND dialog = context.ActiveDialog();
-    if (dialog && IsDialogMessageW(dialog, &msg)) continue;
+    if (const HWND dialog = context.ActiveDialog()) {
+      context.ownDialogMessage = &msg;
+      const bool handled = IsDialogMessageW(dialog, &msg) != FALSE;
+      context.ownDialogMessage = nullptr;
+      if (handled) continue;
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
@@ -43,6 +47,8 @@ void RunEventLoop(Context& context) {
         owners[count++] = timer;
       }
     }
+    // Back in our own loop: the wait below covers every millisecond shot.
+    context.ModalLoopLeft();
     const DWORD woken =
         MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woken < WAIT_OBJECT_0 + count) {

@@ -5,6 +5,7 @@
 // box, colour dialog, menus, moving or sizing a window), so the timers' shots fire there too.
 // A few loops take only mouse messages from the queue (holding a caption button down): those
 // pass each message through CallMsgFilter, where the filter reports motion and fires due shots.
+// The filter seeing a message of another loop also starts the modal fallback timer.
 #include "platform/win32/win32_loop_window.h"
 
 #include <wtsapi32.h>
@@ -21,6 +22,13 @@ constexpr USHORT kMouse = 0x02;           // HID usage on that page
 
 // A hook procedure gets no data of its own: the context of the one loop window of this thread.
 thread_local Context* filterContext = nullptr;
+
+bool IsOwnDialogMessage(const Context& context, const MSG& msg) {
+  const MSG* own = context.ownDialogMessage;
+  return own && own->hwnd == msg.hwnd && own->message == msg.message && own->wParam == msg.wParam &&
+         own->lParam == msg.lParam && own->time == msg.time && own->pt.x == msg.pt.x &&
+         own->pt.y == msg.pt.y;
+}
 
 }  // namespace
 
@@ -75,12 +83,10 @@ LRESULT LoopWindow::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         timer->SystemTimerFired();
       }
       return 0;
-    case kMsgWake:
-      if (Win32Timer* timer = context_.FindTimer(wParam)) timer->WakeArrived();
-      return 0;
     case WM_DISPLAYCHANGE:
       context_.DisplayChanged();
       if (context_.loopEvents) context_.loopEvents->OnDisplayChanged();
+      context_.RunDueShots();  // as for raw input: the tick comes now, whichever loop runs
       break;
     case WM_WTSSESSION_CHANGE: SessionChanged(wParam); return 0;
     case kMsgShowSettings: context_.ShowSettings(); return 0;
@@ -116,9 +122,13 @@ void LoopWindow::SessionChanged(WPARAM change) {
   context_.SetSessionPaused(locked_ || disconnected_);
 }
 
+// NOTE: IsDialogMessage passes every message through the filter (MSGF_DIALOGBOX), also those of
+// our own loop, which waits on the timers and hears of motion by raw input. Wine hands the hook
+// a copy of the message: ours is known by its fields, not by its address.
 LRESULT CALLBACK LoopWindow::ModalFilter(int code, WPARAM wParam, LPARAM lParam) {
-  if (code >= 0 && filterContext) {
-    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+  const auto* msg = reinterpret_cast<const MSG*>(lParam);
+  if (code >= 0 && filterContext && !IsOwnDialogMessage(*filterContext, *msg)) {
+    filterContext->ModalLoopEntered();
     const bool motion = msg->message == WM_MOUSEMOVE || msg->message == WM_NCMOUSEMOVE;
     if (motion && filterContext->loopEvents) filterContext->loopEvents->OnPointerMotion();
     filterContext->RunDueShots();

@@ -100,6 +100,7 @@ class Win32Platform final : public Platform {
     const HWND owner = context_.ActiveDialog();
     // The box may come from inside a timer's handler: its next shot must fire under the box.
     context_.CommitTimers();
+    context_.ModalLoopEntered();
     MessageBoxW(owner, Wide(text).c_str(), Wide(title).c_str(), MB_OK | (owner ? 0 : MB_TASKMODAL));
   }
 

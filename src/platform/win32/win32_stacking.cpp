@@ -22,15 +22,17 @@ StackWatch::StackWatch(Context& context) : context_(context) {
   // loop and in the modal loops of the system alike; WINEVENT_SKIPOWNPROCESS leaves out what
   // our own windows do, so raising the bars reports nothing back.
   constexpr DWORD kFlags = WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS;
-  foreground_ = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
-                                &StackWatch::OnEvent, 0, 0, kFlags);
-  objects_ = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_REORDER, nullptr, &StackWatch::OnEvent,
-                             0, 0, kFlags);
+  // One hook per event: a range from EVENT_OBJECT_SHOW to EVENT_OBJECT_REORDER would also
+  // bring EVENT_OBJECT_HIDE, the hide of any object of any program.
+  for (const DWORD event : {EVENT_SYSTEM_FOREGROUND, EVENT_OBJECT_SHOW, EVENT_OBJECT_REORDER}) {
+    if (HWINEVENTHOOK hook =
+            SetWinEventHook(event, event, nullptr, &StackWatch::OnEvent, 0, 0, kFlags))
+      hooks_.push_back(hook);
+  }
 }
 
 StackWatch::~StackWatch() {
-  if (objects_) UnhookWinEvent(objects_);
-  if (foreground_) UnhookWinEvent(foreground_);
+  for (HWINEVENTHOOK hook : hooks_) UnhookWinEvent(hook);
   watchContext = nullptr;
 }
 

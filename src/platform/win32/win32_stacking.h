@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "platform/win32/win32_context.h"
 
 namespace platform::win32 {
@@ -24,8 +26,7 @@ class StackWatch {
                                LONG idChild, DWORD thread, DWORD time);
 
   Context& context_;
-  HWINEVENTHOOK foreground_ = nullptr;
-  HWINEVENTHOOK objects_ = nullptr;
+  std::vector<HWINEVENTHOOK> hooks_;
 };
 
 // Raises the shown topmost bars above the rest when a visible window of another program is

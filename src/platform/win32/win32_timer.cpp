@@ -1,7 +1,8 @@
 // One-shot timers. A millisecond shot waits on a waitable timer object in the event loop; while
 // a modal loop of the system runs instead of ours, the loop window fires it once it is due (the
-// modal fallback timer, raw input, the modal message filter). A shot of the system's usual
-// resolution is a SetTimer on the loop window; a shot due at once is a posted message.
+// modal fallback timer, raw input, the modal message filter). A shot due at once arms the object
+// with a due time already past, which our loop's wait finds signalled at once. A shot of the
+// system's usual resolution is a SetTimer on the loop window.
 // NOTE: SetTimer never goes below 10 ms; a waitable timer created with
 // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION keeps 2 ms (older systems lack the flag: fall back).
 // NOTE: while a high-resolution timer is armed the system keeps its clock at the higher rate,
@@ -57,7 +58,6 @@ LONGLONG Win32Timer::Now() {
 bool Win32Timer::Arm(unsigned delayMs, TimerPrecision precision) {
   pending_ = true;
   high_ = precision == TimerPrecision::High;
-  immediate_ = delayMs == 0;
   due_ = Now() + static_cast<LONGLONG>(delayMs) * TicksPerMs();
   dirty_ = true;
   // A shot of the usual resolution goes into effect at once, so that a failure reaches the caller.
@@ -84,7 +84,7 @@ void Win32Timer::Commit(bool force) {
     pending_ = ArmSystemTimer(MsLeft(now));
   } else {
     KillSystemTimer();
-    pending_ = (immediate_ && PostWake()) || ArmObject(now) || ArmSystemTimer(MsLeft(now));
+    pending_ = ArmObject(now) || ArmSystemTimer(MsLeft(now));
   }
   context_.UpdateModalTimer();
 }
@@ -97,7 +97,7 @@ unsigned Win32Timer::MsLeft(LONGLONG now) const {
 bool Win32Timer::ArmObject(LONGLONG now) {
   if (!object_) return false;
   LARGE_INTEGER due;
-  // Relative, in 100 ns units.
+  // Relative, in 100 ns units; a shot already due gets 0, which signals the object at once.
   due.QuadPart = -std::max<LONGLONG>(due_ - now, 0) * 10000 / TicksPerMs();
   if (!SetWaitableTimer(object_, &due, 0, nullptr, nullptr, FALSE)) {
     // An object that cannot be armed is of no use: SetTimer serves from now on.
@@ -123,15 +123,6 @@ bool Win32Timer::ArmSystemTimer(unsigned delayMs) {
   systemTimerArmed_ = true;
   systemDelay_ = delayMs;
   via_ = Via::SystemTimer;
-  return true;
-}
-
-bool Win32Timer::PostWake() {
-  // One wake message in the queue serves any number of zero-delay shots.
-  if (!wakePosted_)
-    wakePosted_ = context_.loopWindow && PostMessageW(context_.loopWindow, kMsgWake, id_, 0);
-  if (!wakePosted_) return false;
-  via_ = Via::Message;
   return true;
 }
 
@@ -168,11 +159,6 @@ void Win32Timer::WaitFailed() {
 void Win32Timer::SystemTimerFired() {
   if (!systemTimerArmed_) return;  // queued before its timer was killed
   if (pending_ && (via_ == Via::SystemTimer || Now() >= due_)) Fire();
-}
-
-void Win32Timer::WakeArrived() {
-  wakePosted_ = false;
-  if (pending_ && (via_ == Via::Message || Now() >= due_)) Fire();
 }
 
 void Win32Timer::FireIfDue(LONGLONG now) {

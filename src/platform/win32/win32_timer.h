@@ -1,6 +1,6 @@
 // The timer behind TTimer: one-shots on a high-resolution waitable timer that the event loop
-// waits on (millisecond shots), on SetTimer (the system's usual resolution), or on a posted
-// message (a shot due at once). Every shot also fires inside modal loops of the system.
+// waits on (millisecond shots, also those due at once), or on SetTimer (the system's usual
+// resolution). Every shot also fires inside modal loops of the system.
 //
 // While the session rests (locked, disconnected), a pending shot stays pending with nothing
 // armed, and comes once the session is back.
@@ -38,9 +38,8 @@ class Win32Timer final : public TimerPeer {
   // The loop's wait failed: this timer's millisecond shots go to SetTimer from now on.
   void WaitFailed();
 
-  // For the loop window: this timer's WM_TIMER, and its wake message.
+  // For the loop window: this timer's WM_TIMER.
   void SystemTimerFired();
-  void WakeArrived();
   // Fires the pending shot when its time has come.
   void FireIfDue(LONGLONG now);
   // Puts what the handler asked for into effect now (before a modal loop inside the handler);
@@ -48,11 +47,10 @@ class Win32Timer final : public TimerPeer {
   void Commit(bool force = false);
 
  private:
-  enum class Via { Object, Message, SystemTimer };
+  enum class Via { Object, SystemTimer };
   unsigned MsLeft(LONGLONG now) const;
   bool ArmObject(LONGLONG now);
   bool ArmSystemTimer(unsigned delayMs);
-  bool PostWake();
   void CancelObject();
   void KillSystemTimer();
   void Fire();
@@ -64,12 +62,10 @@ class Win32Timer final : public TimerPeer {
   bool objectArmed_ = false;
   bool systemTimerArmed_ = false;
   unsigned systemDelay_ = 0;  // of the SetTimer that runs
-  bool wakePosted_ = false;
-  bool pending_ = false;  // a shot is wanted and has not fired
+  bool pending_ = false;      // a shot is wanted and has not fired
   bool high_ = false;
-  bool immediate_ = false;  // the shot is due at once
-  bool dirty_ = false;      // the wish is not in effect yet
-  bool firing_ = false;     // the handler runs
+  bool dirty_ = false;   // the wish is not in effect yet
+  bool firing_ = false;  // the handler runs
   Via via_ = Via::SystemTimer;
   LONGLONG due_ = 0;  // performance counter
 };

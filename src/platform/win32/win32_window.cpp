@@ -30,7 +30,9 @@ COLORREF ToColorRef(TColor color) {
 bool Win32Window::RegisterWindowClass(HINSTANCE instance) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
-  wc.style = CS_HREDRAW | CS_VREDRAW;
+  // No CS_HREDRAW or CS_VREDRAW: a bar that moves or changes its size keeps the pixels it had (all
+  // of one colour), and a resized settings window keeps its fill; only what a resize uncovers is
+  // painted. Each control redraws itself when it is laid out again (WM_SETFONT).
   wc.lpfnWndProc = &ObjectWindowProc<Win32Window>;
   wc.hInstance = instance;
   wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
@@ -70,7 +72,8 @@ Win32Window::Win32Window(Context& context, const WindowState& state, WindowEvent
   shownBounds_ = {bounds_.Left, bounds_.Top, width, height};
   ApplyAlpha();
   context_.windows.push_back(this);
-  if (state.visible) SetVisible(true);
+  // A bar shows with its first look.
+  if (state.visible && IsDialog()) SetVisible(true);
 }
 
 Win32Window::~Win32Window() {
@@ -121,10 +124,6 @@ DWORD Win32Window::ExStyle() const {
 // ---------------------------------------------------------------------------------------------
 // Properties
 
-WindowLook Win32Window::Look() const {
-  return {base::Widen(bounds_), color_, alphaEnabled_, alphaValue_, topmost_, visible_};
-}
-
 bool Win32Window::TakeLook(const WindowLook& look, unsigned changes, BarPlacement& placement) {
   if (!hwnd_ || !IsBar()) return false;
   // NOTE: mouse messages carry screen coordinates in 16 bits, so every monitor lies inside
@@ -159,8 +158,6 @@ bool Win32Window::TakeLook(const WindowLook& look, unsigned changes, BarPlacemen
 }
 
 void Win32Window::SetBounds(const TRect& outer) {
-  if (IsBar())
-    return ChangeLook(kChangeBounds, [&](WindowLook& look) { look.bounds = base::Widen(outer); });
   bounds_ = outer;
   if (hwnd_) ApplyDialogBounds();
 }
@@ -172,10 +169,7 @@ void Win32Window::ApplyDialogBounds() {
   settingBounds_ = false;
 }
 
-void Win32Window::SetColor(TColor color) {
-  if (IsBar()) return ChangeLook(kChangeColor, [&](WindowLook& look) { look.color = color; });
-  ApplyColor(color);
-}
+void Win32Window::SetColor(TColor color) { ApplyColor(color); }
 
 void Win32Window::ApplyColor(TColor color) {
   color_ = color;
@@ -186,12 +180,6 @@ void Win32Window::ApplyColor(TColor color) {
 }
 
 void Win32Window::SetAlpha(bool enabled, std::uint8_t value) {
-  if (IsBar()) {
-    return ChangeLook(kChangeAlpha, [&](WindowLook& look) {
-      look.alphaBlend = enabled;
-      look.alphaBlendValue = value;
-    });
-  }
   alphaEnabled_ = enabled;
   alphaValue_ = value;
   ApplyAlpha();
@@ -211,7 +199,6 @@ void Win32Window::ApplyAlpha() {
 }
 
 void Win32Window::SetTopmost(bool topmost) {
-  if (IsBar()) return ChangeLook(kChangeTopmost, [&](WindowLook& look) { look.topmost = topmost; });
   topmost_ = topmost;
   if (!hwnd_) return;
   SetWindowPos(hwnd_, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
@@ -219,7 +206,6 @@ void Win32Window::SetTopmost(bool topmost) {
 }
 
 void Win32Window::SetVisible(bool visible) {
-  if (IsBar()) return ChangeLook(kChangeVisible, [&](WindowLook& look) { look.visible = visible; });
   visible_ = visible;
   if (!hwnd_) return;
   if (visible) {
@@ -425,6 +411,8 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         FocusFirstTabStop();
       return 0;
     case WM_SIZE: LayoutControls(); break;
+    // Moving or sizing the window by its frame runs a modal loop of the system.
+    case WM_ENTERSIZEMOVE: context_.ModalLoopEntered(); break;
     case WM_WINDOWPOSCHANGED:
       DefWindowProcW(hwnd_, msg, wParam, lParam);
       ReportBounds();

@@ -47,7 +47,8 @@ class Win32Window final : public WindowPeer {
   // Bars: the window is on screen with an area (a collapsed main bar is not).
   bool ShowsArea() const { return mapped_ && shownBounds_.Width > 0 && shownBounds_.Height > 0; }
 
-  // WindowPeer
+  // WindowPeer. Place, colour, opacity, z-order and visibility come one at a time only to the
+  // settings window; a bar gets them in batches (TakeLook).
   void SetBounds(const TRect& outer) override;
   void SetColor(TColor color) override;
   void SetAlpha(bool enabled, std::uint8_t value) override;
@@ -78,14 +79,6 @@ class Win32Window final : public WindowPeer {
   LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   DWORD Style() const;
   DWORD ExStyle() const;
-  WindowLook Look() const;
-  // A bar's property set on its own takes the way of the class library's batches.
-  template <class Edit>
-  void ChangeLook(unsigned change, Edit edit) {
-    WindowLook look = Look();
-    edit(look);
-    UpdateBars({WindowUpdate{this, look, change}});
-  }
   void ApplyAlpha();
   void ApplyColor(TColor color);
   void ApplyDialogBounds();

@@ -6,7 +6,7 @@ e2e_start
 seed Abstand REG_SZ -50
 start_program
 type_into 2 "60"
-read -r wx wy < <(xwininfo -id "$(settings_window)" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
+read -r wx wy _ < <(settings_client)
 bx=$((wx + 148)) by=$((wy + 276))   # "Übernehmen": (8, 264) 280x25 in the window
 expect_cross "$bx" "$by" -50 80
 xdotool click 1

@@ -7,7 +7,7 @@ e2e_start
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 start_program
 expect_cross 500 400 100 80
-read -r wx wy ww < <(xwininfo -id "$(settings_window)" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } END { print x, y, w }')
+read -r wx wy ww _ < <(settings_client)
 # The close box sits at the right end of the caption.
 xdotool mousemove $((wx + ww - 12)) $((wy + 12))
 sleep 0.5

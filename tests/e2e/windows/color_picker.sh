@@ -18,9 +18,13 @@ for key in Tab Tab Tab Up Up space shift+Tab shift+Tab shift+Tab; do xdotool key
 press_apply
 wait_until 15 reg_is Color 255 || fail "keyboard pick: Color '$(reg_value Color)', expected 255 (red)"
 wait_until 10 output_is "#FF0000" pixel 1000 400 || fail "bar pixel $(pixel 1000 400), expected #FF0000"
+# A bar that grows paints what it uncovers: the right bar reaches further left now, and keeps
+# what it showed at its left end, so the new pixels are those at its right end.
+expect_cross 300 400 100 80
+wait_until 10 output_is "#FF0000" pixel 1900 400 || fail "grown bar pixel $(pixel 1900 400), expected #FF0000"
 
 # Mouse: the blue swatch, row 2 column 8, of the picker at (144, 80) 144x90 in the window.
-read -r wx wy < <(xwininfo -id "$(settings_window)" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
+read -r wx wy _ < <(settings_client)
 xdotool mousemove $((wx + 144 + 144 * 7 / 8 + 9)) $((wy + 80 + 45)) click 1
 # "Übernehmen" at (8, 264) 280x25, clicked too: the focus is on the picker now.
 xdotool mousemove $((wx + 148)) $((wy + 276)) click 1

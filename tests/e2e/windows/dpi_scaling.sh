@@ -5,22 +5,15 @@ source "$(dirname "$0")/lib.sh"
 e2e_start
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 start_program
-# The client area's place and size; read again before each click, as the window manager may
-# still move the window after it first appears.
-client_area() {
-  xwininfo -id "$(settings_window)" | awk '
-    /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-    /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
-}
 sleep 1
-read -r wx wy ww wh < <(client_area)
+read -r wx wy ww wh < <(settings_client)
 ((ww >= 445 && ww <= 446 && wh == 447)) || fail "client area ${ww}x${wh}, expected 297x298 at 150 % (445.5x447)"
 # "Übernehmen": (8, 264) 280x25 at 96 dpi; its centre (148, 276.5) at 150 %. The pointer goes
 # there first and the click comes once the bars have followed it; on a loaded machine the typed
 # text or the click can be lost before the window has the focus, so the pair gets three tries.
 for attempt in 1 2 3; do
   type_into 1 "30"
-  read -r wx wy ww wh < <(client_area)
+  read -r wx wy ww wh < <(settings_client)
   xdotool mousemove $((wx + 222)) $((wy + 414))
   sleep 0.5
   xdotool click 1

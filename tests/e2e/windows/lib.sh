@@ -126,10 +126,14 @@ box_text() {
   wine "$KZL_PROBE" message-text Kreuzlicht >"$E2E_TMP/box.txt" 2>/dev/null && grep -q . "$E2E_TMP/box.txt"
 }
 
-# expect_box TEXT: waits for the message box titled Kreuzlicht and checks that it says TEXT.
+# expect_box TEXT...: waits for the message box titled Kreuzlicht and checks that it says each
+# TEXT.
 expect_box() {
   wait_until 30 box_text || fail "no message box titled Kreuzlicht"
-  grep -qF "$1" "$E2E_TMP/box.txt" || fail "the box does not say \"$1\": $(cat "$E2E_TMP/box.txt")"
+  local text
+  for text in "$@"; do
+    grep -qF "$text" "$E2E_TMP/box.txt" || fail "the box does not say \"$text\": $(cat "$E2E_TMP/box.txt")"
+  done
   log "message box: $(tr '\n' ' ' <"$E2E_TMP/box.txt")"
 }
 
@@ -156,11 +160,22 @@ reg_is() { [[ "$(reg_value "$1")" == "$2" ]]; }
 
 settings_window() { xdotool search --name '^Kreuzlicht v1\.0$' | head -1 | grep .; }
 
+# settings_client: the settings window's client area on the screen as "x y width height"; read
+# it again before each click, as the window manager may still move the window after it appears.
+settings_client() {
+  xwininfo -id "$(settings_window)" | awk '
+    /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+    /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
+}
+
+# has_focus ID: the X input focus is on that window.
+has_focus() { (($(xdotool getwindowfocus 2>/dev/null || echo 0) == ${1:-0})); }
+
 focus_settings() {
   local w
   w=$(settings_window) || fail "no settings window"
   xdotool windowactivate --sync "$w" >/dev/null 2>&1 || true
-  wait_until 10 sh -c "[ \"\$(xdotool getwindowfocus)\" = \"$w\" ]" || fail "cannot focus the settings window"
+  wait_until 10 has_focus "$w" || fail "cannot focus the settings window"
 }
 
 # The bars on screen as sorted "x y width height" lines (everything but the settings window).

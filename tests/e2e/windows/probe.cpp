@@ -15,7 +15,13 @@
 //   probe session CHANGE                     sends WM_WTSSESSION_CHANGE with that code (7 lock,
 //                                            8 unlock) to Kreuzlicht's loop window, as the
 //                                            system does when the session is locked
+//   probe read-only-key PATH                 takes the user's write access to that key of
+//                                            HKEY_CURRENT_USER: leaves a protected access list
+//                                            that lets everyone read, no more; prints
+//                                            "read-only" or the error
 #include <windows.h>
+// After windows.h, which it needs.
+#include <sddl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -220,6 +226,33 @@ int SessionChange(WPARAM change) {
   return 0;
 }
 
+int ReadOnlyKey(const wchar_t* path) {
+  HKEY key = nullptr;
+  LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, READ_CONTROL | WRITE_DAC, &key);
+  if (status != ERROR_SUCCESS) {
+    Print(L"cannot open the key: " + std::to_wstring(status));
+    return 1;
+  }
+  // P: inherits nothing from the parent; KR (KEY_READ) for WD (everyone) is the only entry.
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KR;;;WD)", SDDL_REVISION_1,
+                                                            &descriptor, nullptr)) {
+    Print(L"cannot build the access list: " + std::to_wstring(GetLastError()));
+    RegCloseKey(key);
+    return 1;
+  }
+  status = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                             descriptor);
+  LocalFree(descriptor);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) {
+    Print(L"cannot set the access list: " + std::to_wstring(status));
+    return 1;
+  }
+  Print(L"read-only");
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -241,6 +274,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"topmost" && argc == 3)
     return Topmost(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
   if (command == L"session" && argc == 3) return SessionChange(std::wcstoul(argv[2], nullptr, 0));
+  if (command == L"read-only-key" && argc == 3) return ReadOnlyKey(argv[2]);
   if (command == L"metrics") {
     // NOTE: under Wine the desktop process, started on first need, updates the monitor list.
     GetDesktopWindow();
@@ -251,6 +285,6 @@ int wmain(int argc, wchar_t** argv) {
   }
   Print(
       L"usage: probe hold-hotkey MODIFIERS VK SECONDS | message-text TITLE | resources EXE | "
-      L"metrics | windows CLASS | stack | topmost SECONDS | session CHANGE");
+      L"metrics | windows CLASS | stack | topmost SECONDS | session CHANGE | read-only-key PATH");
   return 2;
 }

@@ -2,15 +2,14 @@
 # A settings key the user may read but not write: the stored values load, and applying them
 # reports the refused write in a message box instead of saving nothing without a word.
 source "$(dirname "$0")/lib.sh"
-KEY_ACL=$(dirname "$KZL_PROBE")/key_acl.exe
 e2e_start
 # NOTE: Wine keeps a key's access list only in the running wineserver (user.reg has none), so
-# the server must outlive the helper that sets it: the one wineboot left is let go first.
+# the server must outlive the probe that sets it: the one wineboot left is let go first.
 wineserver -w
 wineserver -p
 seed Abstand REG_SZ 30
 seed Balkenbreite REG_SZ 20
-wine "$KEY_ACL" read-only 'Software\Kreuzlicht\Settings' >"$E2E_TMP/acl.log" 2>&1 ||
+wine "$KZL_PROBE" read-only-key 'Software\Kreuzlicht\Settings' >"$E2E_TMP/acl.log" 2>&1 ||
   fail "cannot take the write access: $(cat "$E2E_TMP/acl.log")"
 if wine reg add "$SETTINGS_KEY" /v Abstand /t REG_SZ /d 31 /f >/dev/null 2>&1; then
   fail "Wine let reg.exe write to the read-only key"
@@ -21,11 +20,6 @@ launch_program
 expect_box "Fehler beim Setzen der Daten für 'Abstand'"
 
 # The bars use the stored gap and width (the defaults would be 100 and 80).
-xdotool mousemove 700 500
-wait_until 15 companions_are 700 500 30 20 ||
-  fail "the bars do not use the stored values: expected
-$(expected_bars 700 500 30 20 | awk '$2 != 0')
-got
-$(companions)"
+expect_companions 700 500 30 20
 reg_is Abstand 30 || fail "Abstand changed: $(reg_value Abstand)"
 log "stored values loaded, nothing written"

@@ -10,7 +10,7 @@ expect_cross 500 400 100 80
 armings() { grep -c 'trace:sync:NtSetTimer' "$E2E_TMP/program.log" || true; }
 
 # Over the settings window raw input reports every move: the bar timer runs its 2 ms shots.
-read -r wx wy < <(xwininfo -id "$(settings_window)" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
+read -r wx wy _ < <(settings_client)
 before=$(armings)
 for step in $(seq 0 5 100); do xdotool mousemove $((wx + 50 + step)) $((wy + 150)); sleep 0.02; done
 wait_until 15 bars_are $((wx + 150)) $((wy + 150)) 100 80 || fail "the bars did not follow over the settings window"

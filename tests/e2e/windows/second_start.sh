@@ -12,7 +12,7 @@ stored before || fail "cannot export the settings"
 wine "$KZL_PROBE" topmost 60 >"$E2E_TMP/topmost.log" 2>&1 &
 wait_until 20 grep -q shown "$E2E_TMP/topmost.log" || fail "the probe's window did not come up"
 probe=$(xdotool search --name '^Probe oben$' | head -1)
-wait_until 10 sh -c "[ \$((\$(xdotool getwindowfocus))) -eq \$(($probe)) ]" || fail "the probe has no focus"
+wait_until 10 has_focus "$probe" || fail "the probe has no focus"
 [[ "$(wine "$KZL_PROBE" foreground | tr -d '\r')" == "Probe oben" ]] || fail "the probe is not in the foreground"
 
 status=0

@@ -15,6 +15,6 @@ bars_above() {
 wait_until 15 bars_above || fail "the bars stay below the other window:
 $(wine_stack)"
 probe=$(xdotool search --name '^Probe oben$' | head -1)
-[[ $(($(xdotool getwindowfocus))) -eq $((probe)) ]] ||
+has_focus "$probe" ||
   fail "the bars took the focus: $(xdotool getwindowfocus getwindowname)"
 log "bars above the other window, which keeps the focus"

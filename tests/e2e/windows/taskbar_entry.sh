@@ -24,6 +24,6 @@ log "one taskbar entry: $(taskbar_entries)"
 main=$(clients | awk -F'\t' '$2 == "Kreuzlicht" { print $1 }')
 settings=$(settings_window)
 xdotool windowactivate "$main" >/dev/null 2>&1 || true
-wait_until 10 sh -c "[ \$((\$(xdotool getwindowfocus))) -eq \$(($settings)) ]" ||
+wait_until 10 has_focus "$settings" ||
   fail "choosing the entry did not bring the settings window to the front: focus $(xdotool getwindowfocus getwindowname)"
 log "the entry brings the settings window"

@@ -84,7 +84,6 @@ class TRzColorPicker : public TControl {
   TRzColorPicker(TForm* parent, const TControlLayout& layout);
   TColor SelectedColor() const { return grid_.Selected(); }
   void SetSelectedColor(TColor color);
-  const TColorGrid& Grid() const { return grid_; }
 
  protected:
   platform::ControlInfo Info() const override;

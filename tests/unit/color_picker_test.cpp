@@ -48,12 +48,10 @@ TEST(ColorPalette, KeyboardModel) {
       {"arrows move the focus only", forms::clLime, {Right}, kGreen, forms::clLime},
       {"space selects", forms::clLime, {Right, Space}, kGreen, 0x008000},
       {"enter selects", forms::clLime, {Left, Left, Enter}, kYellow, 0x00FFFF},
-      {"left and right cross rows", 0x0080FF, {Right, Left, Right}, kYellow,
-       0x0080FF},
+      {"left and right cross rows", 0x0080FF, {Right, Left, Right}, kYellow, 0x0080FF},
       {"no wrap at the first cell", 0x000000, {Left, Up, Space}, kBlack, 0x000000},
       {"no wrap at the bottom row", 0xC0DCC0, {Down, Right, Right}, kMore, 0xC0DCC0},
-      {"up and down keep the column", forms::clLime, {Up, Down, Down, Up}, kLime,
-       forms::clLime},
+      {"up and down keep the column", forms::clLime, {Up, Down, Down, Up}, kLime, forms::clLime},
       {"an empty custom cell is skipped", 0xC0DCC0, {Right}, kMore, 0xC0DCC0},
       {"and is no target for Down", 0x800000, {Down}, kNavy, 0x800000},
       {"Down reaches the dialog cell", 0xFF0000, {Down}, kMore, 0xFF0000},
@@ -61,8 +59,11 @@ TEST(ColorPalette, KeyboardModel) {
       {"End goes to the dialog cell", forms::clLime, {End}, kMore, forms::clLime},
       {"a colour outside the palette sits in the custom cell", kOwn, {}, kCustom, kOwn},
       {"a system colour too", forms::clBtnFace, {}, kCustom, forms::clBtnFace},
-      {"the custom cell keeps its colour while a swatch is tried", kOwn,
-       {Home, Space, End, Left, Space}, kCustom, kOwn},
+      {"the custom cell keeps its colour while a swatch is tried",
+       kOwn,
+       {Home, Space, End, Left, Space},
+       kCustom,
+       kOwn},
       {"a filled custom cell is a stop", kOwn, {Left, Right, Down}, kCustom, kOwn},
   };
   for (const auto& c : cases) {
@@ -112,9 +113,9 @@ TEST(ColorGridCells, TheGridFillsThePickerAtEveryScale) {
     base::TRect bounds;
   };
   const Case cases[] = {
-      {144, 90, 0, {0, 0, 18, 30}},      {144, 90, kMore, {126, 60, 18, 30}},
-      {216, 135, kMore, {189, 90, 27, 45}},  // 150 %
-      {145, 91, 0, {0, 0, 18, 30}},      {145, 91, kMore, {126, 60, 19, 31}},  // leftovers last
+      {144, 90, 0, {0, 0, 18, 30}},         {144, 90, kMore, {126, 60, 18, 30}},
+      {216, 135, kMore, {189, 90, 27, 45}},                                       // 150 %
+      {145, 91, 0, {0, 0, 18, 30}},         {145, 91, kMore, {126, 60, 19, 31}},  // leftovers last
   };
   for (const auto& c : cases)
     EXPECT_EQ(platform::ColorCellBounds(view, c.cell, c.width, c.height), c.bounds)

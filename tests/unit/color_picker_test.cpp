@@ -59,11 +59,7 @@ TEST(ColorPalette, KeyboardModel) {
       {"End goes to the dialog cell", forms::clLime, {End}, kMore, forms::clLime},
       {"a colour outside the palette sits in the custom cell", kOwn, {}, kCustom, kOwn},
       {"a system colour too", forms::clBtnFace, {}, kCustom, forms::clBtnFace},
-      {"the custom cell keeps its colour while a swatch is tried",
-       kOwn,
-       {Home, Space, End, Left, Space},
-       kCustom,
-       kOwn},
+      {"the custom cell keeps its colour", kOwn, {Home, Space, End, Left, Space}, kCustom, kOwn},
       {"a filled custom cell is a stop", kOwn, {Left, Right, Down}, kCustom, kOwn},
   };
   for (const auto& c : cases) {
@@ -113,9 +109,11 @@ TEST(ColorGridCells, TheGridFillsThePickerAtEveryScale) {
     base::TRect bounds;
   };
   const Case cases[] = {
-      {144, 90, 0, {0, 0, 18, 30}},         {144, 90, kMore, {126, 60, 18, 30}},
-      {216, 135, kMore, {189, 90, 27, 45}},                                       // 150 %
-      {145, 91, 0, {0, 0, 18, 30}},         {145, 91, kMore, {126, 60, 19, 31}},  // leftovers last
+      {144, 90, 0, {0, 0, 18, 30}},
+      {144, 90, kMore, {126, 60, 18, 30}},
+      {216, 135, kMore, {189, 90, 27, 45}},  // 150 %
+      {145, 91, 0, {0, 0, 18, 30}},
+      {145, 91, kMore, {126, 60, 19, 31}},  // the pixel left over: last column and row
   };
   for (const auto& c : cases)
     EXPECT_EQ(platform::ColorCellBounds(view, c.cell, c.width, c.height), c.bounds)

@@ -87,10 +87,33 @@ class WindowEvents {
   virtual void OnBoundsChanged(const TRect& outer) = 0;  // moved or resized by the system/user
 };
 
+// The colour picker's grid as the class library lays it out: columns x rows equal cells in
+// reading order. A backend draws it and reports keys and clicks; the class library decides
+// what they do and sends the grid again.
+enum class ColorCellKind { Swatch, Custom, More };
+struct ColorCell {
+  ColorCellKind kind = ColorCellKind::Swatch;
+  TColor color = 0;    // a swatch's colour, or the custom colour when the cell holds one
+  bool filled = true;  // false: the custom cell is empty
+  bool operator==(const ColorCell&) const = default;
+};
+struct ColorGridView {
+  int columns = 0, rows = 0;
+  std::vector<ColorCell> cells;  // columns * rows
+  int selected = -1;             // the cell that holds the selected colour
+  int focused = 0;               // the cell the keyboard is on
+  bool operator==(const ColorGridView&) const = default;
+};
+// The keys a colour grid forwards; all others keep their usual meaning (Tab, mnemonics).
+enum class GridKey { Left, Right, Up, Down, Home, End, Space, Enter };
+
 class ControlEvents {
  public:
   virtual ~ControlEvents() = default;
   virtual void OnClick() = 0;
+  // Colour picker: a key, or a click on a cell (-1: between cells).
+  virtual void OnGridKey(GridKey key) = 0;
+  virtual void OnGridClick(int cell) = 0;
 };
 
 enum class ControlKind { Label, Edit, Button, TrackBar, ColorPicker };
@@ -107,7 +130,7 @@ struct ControlInfo {
   base::TAlign align = base::TAlign::alNone;
   int tabOrder = -1;                    // -1: not a tab stop
   int min = 0, max = 10, position = 0;  // track bar
-  TColor selectedColor = base::clLime;  // colour picker
+  ColorGridView colorGrid;              // colour picker
   TColor flatColor = 0;                 // colour picker: the colour of its flat frame
 };
 
@@ -121,9 +144,11 @@ class ControlPeer {
   virtual void SetRange(int min, int max) = 0;
   virtual void SetPosition(int position) = 0;
   virtual int Position() const = 0;
-  // Colour picker.
-  virtual void SetSelectedColor(TColor color) = 0;
-  virtual TColor SelectedColor() const = 0;
+  // Colour picker: draws the grid as given.
+  virtual void ShowColorGrid(const ColorGridView& grid) = 0;
+  // Colour picker: the system's modal colour dialog, opened at initial; false when the user
+  // cancels it.
+  virtual bool OpenColorDialog(TColor initial, TColor& chosen) = 0;
 };
 
 struct FrameInsets {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "platform/color_grid_cells.h"
 
 namespace nullplatform {
 
@@ -14,13 +15,39 @@ NullControl::NullControl(std::vector<NullControl*>& registry, const platform::Co
       info_(info),
       events_(events),
       text_(info.text),
-      position_(info.position),
-      color_(info.selectedColor) {
+      position_(info.position) {
   registry_.push_back(this);
 }
 
 NullControl::~NullControl() {
   registry_.erase(std::remove(registry_.begin(), registry_.end(), this), registry_.end());
+}
+
+platform::TColor NullControl::SelectedColor() const {
+  const auto& grid = info_.colorGrid;
+  if (grid.selected < 0 || grid.selected >= static_cast<int>(grid.cells.size())) return 0;
+  return grid.cells[static_cast<std::size_t>(grid.selected)].color;
+}
+
+void NullControl::ClickAt(platform::TPoint p) {
+  ClickCell(platform::ColorCellAt(info_.colorGrid, p, info_.bounds.Width, info_.bounds.Height));
+}
+
+void NullControl::Pick(platform::TColor color) {
+  dialogAnswer = color;
+  const auto& cells = info_.colorGrid.cells;
+  const auto more = std::find_if(cells.begin(), cells.end(), [](const auto& cell) {
+    return cell.kind == platform::ColorCellKind::More;
+  });
+  ClickCell(more == cells.end() ? -1 : static_cast<int>(more - cells.begin()));
+}
+
+bool NullControl::OpenColorDialog(platform::TColor initial, platform::TColor& chosen) {
+  ++dialogsOpened;
+  dialogInitial = initial;
+  if (!dialogAnswer) return false;
+  chosen = *dialogAnswer;
+  return true;
 }
 
 // --- windows -----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -32,10 +33,23 @@ class NullControl final : public platform::ControlPeer {
   // What a user does.
   void Type(const String& text) { text_ = text; }
   void Drag(int position) { position_ = position; }
-  void Pick(platform::TColor color) { color_ = color; }
   void Click() { events_->OnClick(); }
+  // Colour picker: a key, a click on a cell or at a point (96-dpi units in the picker), and
+  // a colour taken from the colour dialog through the "…" cell.
+  void Press(platform::GridKey key) { events_->OnGridKey(key); }
+  void ClickCell(int cell) { events_->OnGridClick(cell); }
+  void ClickAt(platform::TPoint p);
+  void Pick(platform::TColor color);
+  // Colour picker: what the colour dialog answers (empty: the user cancels it), how often it
+  // opened and with which colour the last time.
+  std::optional<platform::TColor> dialogAnswer;
+  int dialogsOpened = 0;
+  platform::TColor dialogInitial = 0;
 
   const platform::ControlInfo& Info() const { return info_; }
+  // Colour picker: the grid on screen, and the colour it marks as selected.
+  const platform::ColorGridView& Grid() const { return info_.colorGrid; }
+  platform::TColor SelectedColor() const;
 
   void SetText(const String& text) override { text_ = text; }
   String Text() const override { return text_; }
@@ -45,8 +59,8 @@ class NullControl final : public platform::ControlPeer {
   }
   void SetPosition(int position) override { position_ = position; }
   int Position() const override { return position_; }
-  void SetSelectedColor(platform::TColor color) override { color_ = color; }
-  platform::TColor SelectedColor() const override { return color_; }
+  void ShowColorGrid(const platform::ColorGridView& grid) override { info_.colorGrid = grid; }
+  bool OpenColorDialog(platform::TColor initial, platform::TColor& chosen) override;
 
  private:
   std::vector<NullControl*>& registry_;
@@ -54,7 +68,6 @@ class NullControl final : public platform::ControlPeer {
   platform::ControlEvents* events_;
   String text_;
   int position_;
-  platform::TColor color_;
 };
 
 class NullWindow final : public platform::WindowPeer {

@@ -31,13 +31,12 @@ class InertControl : public platform::ControlPeer {
   void SetRange(int, int) override {}
   void SetPosition(int position) override { position_ = position; }
   int Position() const override { return position_; }
-  void SetSelectedColor(platform::TColor color) override { color_ = color; }
-  platform::TColor SelectedColor() const override { return color_; }
+  void ShowColorGrid(const platform::ColorGridView&) override {}
+  bool OpenColorDialog(platform::TColor, platform::TColor&) override { return false; }
 
  private:
   platform::String text_;
   int position_ = 0;
-  platform::TColor color_ = base::clLime;
 };
 
 }  // namespace qt

@@ -35,8 +35,8 @@ class Win32Control : public ControlPeer {
   void SetRange(int, int) override {}
   void SetPosition(int) override {}
   int Position() const override { return 0; }
-  void SetSelectedColor(TColor) override {}
-  TColor SelectedColor() const override { return 0; }
+  void ShowColorGrid(const ColorGridView&) override {}
+  bool OpenColorDialog(TColor, TColor&) override { return false; }
 
  protected:
   Win32Window* parent_;

@@ -37,7 +37,6 @@ class CountingPlatform final : public platform::Platform {
   int ScreenWidth() override { return inner_->ScreenWidth(); }
   int ScreenHeight() override { return inner_->ScreenHeight(); }
   int DesktopWidth() override { return inner_->DesktopWidth(); }
-  int ScreenDpi() override { return inner_->ScreenDpi(); }
   platform::RegistryHive& CurrentUser() override { return inner_->CurrentUser(); }
   std::uint16_t AddGlobalAtom(const platform::String& name) override {
     return inner_->AddGlobalAtom(name);

@@ -186,16 +186,6 @@ long long TForm::ClientHeight() const {
   return bounds_.Height - f.top - f.bottom;
 }
 
-void TForm::SetClientWidth(long long value) {
-  const auto f = Frame();
-  SetWidth(value + f.left + f.right);
-}
-
-void TForm::SetClientHeight(long long value) {
-  const auto f = Frame();
-  SetHeight(value + f.top + f.bottom);
-}
-
 void TForm::SetColor(TColor value) {
   if (value == color_) return;
   color_ = value;

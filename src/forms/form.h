@@ -38,8 +38,6 @@ class TForm : public TObject, private platform::DialogEvents {
   void SetHeight(long long value);
   long long ClientWidth() const;
   long long ClientHeight() const;
-  void SetClientWidth(long long value);
-  void SetClientHeight(long long value);
 
   TColor Color() const { return color_; }
   void SetColor(TColor value);

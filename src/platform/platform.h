@@ -135,8 +135,7 @@ class ControlPeer {
   // Caption of a label or button, text of an edit box.
   virtual void SetText(const String& text) = 0;
   virtual String Text() const = 0;
-  // Track bar.
-  virtual void SetRange(int min, int max) = 0;
+  // Track bar (its range is the one it was built with).
   virtual void SetPosition(int position) = 0;
   virtual int Position() const = 0;
   // Colour picker.
@@ -230,7 +229,6 @@ using KeyHandle = std::uintptr_t;  // 0 = no key
 
 // Access rights to a key, numbered as the registry API numbers them.
 enum KeyAccess : std::uint32_t {
-  KEY_QUERY_VALUE_ = 0x0001,
   KEY_SET_VALUE_ = 0x0002,
   KEY_READ_ = 0x20019,
   KEY_ALL_ACCESS_ = 0xF003F,
@@ -283,7 +281,6 @@ class Platform {
   virtual int ScreenWidth() = 0;   // primary monitor
   virtual int ScreenHeight() = 0;  // primary monitor
   virtual int DesktopWidth() = 0;  // virtual desktop across all monitors
-  virtual int ScreenDpi() = 0;     // primary monitor
 
   virtual RegistryHive& CurrentUser() = 0;
 

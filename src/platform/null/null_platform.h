@@ -39,10 +39,6 @@ class NullControl final : public platform::ControlPeer {
 
   void SetText(const String& text) override { text_ = text; }
   String Text() const override { return text_; }
-  void SetRange(int min, int max) override {
-    info_.min = min;
-    info_.max = max;
-  }
   void SetPosition(int position) override { position_ = position; }
   int Position() const override { return position_; }
   void SetSelectedColor(platform::TColor color) override { color_ = color; }
@@ -241,7 +237,6 @@ class NullPlatform final : public platform::Platform {
   int ScreenWidth() override { return screenWidth; }
   int ScreenHeight() override { return screenHeight; }
   int DesktopWidth() override { return desktopWidth; }
-  int ScreenDpi() override { return dpi; }
   platform::RegistryHive& CurrentUser() override { return hive ? *hive : registry; }
   std::uint16_t AddGlobalAtom(const String& name) override;
   bool RegisterSystemHotKey(platform::DialogPeer& window, int id, unsigned modifiers,

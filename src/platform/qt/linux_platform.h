@@ -33,7 +33,6 @@ class LinuxPlatform : public platform::Platform {
   int ScreenWidth() override;
   int ScreenHeight() override;
   int DesktopWidth() override;
-  int ScreenDpi() override;
 
   platform::RegistryHive& CurrentUser() override;
 
@@ -49,6 +48,8 @@ class LinuxPlatform : public platform::Platform {
   void Quit() override;
 
  private:
+  static int ScreenDpi();  // the primary monitor's, which the bars take
+
   // Declared in the order they are built; destroyed the other way round, Qt last.
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<DisplayBackend> display_;

@@ -29,7 +29,6 @@ class InertControl : public platform::ControlPeer {
  public:
   void SetText(const platform::String& text) override { text_ = text; }
   platform::String Text() const override { return text_; }
-  void SetRange(int, int) override {}
   void SetPosition(int position) override { position_ = position; }
   int Position() const override { return position_; }
   void SetSelectedColor(platform::TColor color) override { color_ = color; }

@@ -72,8 +72,8 @@ class TForm : public TObject, private platform::DialogEvents {
   // Runs OnCreate; an error it raises goes to the application's default handler.
   void DoCreate();
 
-  // The platform window, created on first need; a bar once it is one (no controls, no
-  // border). A dialog's window: a bar has none to hand out and raises EInvalidOperation.
+  // The dialog's platform window, created on first need. A form with no controls and no border
+  // gets a bar's window instead, which no one may change outside a batch: EInvalidOperation.
   platform::DialogPeer& Handle();
   // A bar's window, nullptr for a dialog or before the window exists. Only a batch changes it.
   const platform::BarPeer* BarHandle() const { return bar_.get(); }

@@ -67,7 +67,7 @@ void NullBar::Show(const platform::WindowLook& look, unsigned changes) {
 
 NullDialog::NullDialog(NullPlatform& owner, const platform::DialogState& state,
                        platform::DialogEvents* events)
-    : NullWindow(owner, state, events), events_(events) {
+    : NullWindow(owner, state, events), dialogEvents_(events) {
   owner_.dialogs.push_back(this);
 }
 

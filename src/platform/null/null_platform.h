@@ -113,7 +113,7 @@ class NullDialog final : public NullWindow, public platform::DialogPeer {
   ~NullDialog() override;
 
   bool IsBar() const override { return false; }
-  platform::DialogEvents& Events() const { return *events_; }
+  platform::DialogEvents& Events() const { return *dialogEvents_; }
 
   void SetBounds(const platform::TRect& outer) override;
   void SetColor(platform::TColor color) override;
@@ -130,7 +130,7 @@ class NullDialog final : public NullWindow, public platform::DialogPeer {
                                                        platform::ControlEvents* events) override;
 
  private:
-  platform::DialogEvents* events_;
+  platform::DialogEvents* dialogEvents_;
 };
 
 class NullTimer final : public platform::TimerPeer {

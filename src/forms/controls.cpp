@@ -29,7 +29,7 @@ platform::ControlInfo TControl::Info() const {
   return info;
 }
 
-void TControl::CreatePeer(platform::WindowPeer& window) {
+void TControl::CreatePeer(platform::DialogPeer& window) {
   if (peer_) return;
   peer_ = window.CreateControl(Info(), this);
 }

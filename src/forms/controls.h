@@ -23,7 +23,7 @@ class TControl : public TObject, private platform::ControlEvents {
   const TControlLayout& Layout() const { return layout_; }
 
   // Builds the platform control inside the parent's window.
-  void CreatePeer(platform::WindowPeer& window);
+  void CreatePeer(platform::DialogPeer& window);
   bool HasPeer() const { return peer_ != nullptr; }
 
  protected:

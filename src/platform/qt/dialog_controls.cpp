@@ -38,9 +38,6 @@ class TextPeer : public InertControl {
 class TrackBarPeer : public InertControl {
  public:
   explicit TrackBarPeer(QSlider* w) : w_(w) {}
-  void SetRange(int min, int max) override {
-    if (w_) w_->setRange(min, max);
-  }
   void SetPosition(int position) override {
     if (w_) w_->setValue(position);  // QSlider clamps into its range
   }

@@ -11,7 +11,7 @@
 #include "platform/color_grid_cells.h"
 #include "platform/win32/win32_control.h"
 #include "platform/win32/win32_dpi.h"
-#include "platform/win32/win32_window.h"
+#include "platform/win32/win32_dialog.h"
 #include "platform/win32/win32_window_proc.h"
 
 namespace platform::win32 {
@@ -35,7 +35,7 @@ std::optional<GridKey> ToGridKey(WPARAM key) {
 
 class ColorGrid final : public Win32Control {
  public:
-  ColorGrid(Win32Window& parent, const ControlInfo& info, ControlEvents* events)
+  ColorGrid(Win32Dialog& parent, const ControlInfo& info, ControlEvents* events)
       : Win32Control(parent, info, events), grid_(info.colorGrid), flatColor_(info.flatColor) {}
 
   void ShowColorGrid(const ColorGridView& grid) override {
@@ -193,7 +193,7 @@ bool RegisterColorGridClass(HINSTANCE instance) {
   return RegisterClassExW(&wc) != 0;
 }
 
-std::unique_ptr<Win32Control> CreateColorGrid(Win32Window& parent, const ControlInfo& info,
+std::unique_ptr<Win32Control> CreateColorGrid(Win32Dialog& parent, const ControlInfo& info,
                                               ControlEvents* events) {
   auto grid = std::make_unique<ColorGrid>(parent, info, events);
   DWORD style = WS_CHILD | WS_VISIBLE;

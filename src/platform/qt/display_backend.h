@@ -51,8 +51,8 @@ class DisplayBackend {
   virtual void SetLoopEvents(platform::LoopEvents* events) = 0;
   // See Platform::SafetyPeriodMs: how often an idle program must read the pointer here.
   virtual unsigned SafetyPeriodMs() = 0;
-  // See Platform::QuietTicksBeforeIdle: 1 where every motion of the pointer is reported.
-  virtual unsigned QuietTicksBeforeIdle() = 0;
+  // See Platform::ReportsEveryMotion.
+  virtual bool ReportsEveryMotion() = 0;
 };
 
 }  // namespace qt

@@ -22,8 +22,8 @@ constexpr std::array<std::uint32_t, SwatchPicker::kSwatches> kSwatchRgb = {
 
 base::TColor SwatchColor(int i) {
   const std::uint32_t rgb = kSwatchRgb[static_cast<std::size_t>(i)];
-  return FromRgb({static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                  static_cast<std::uint8_t>(rgb)});
+  return base::FromRgb({static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                        static_cast<std::uint8_t>(rgb)});
 }
 
 }  // namespace

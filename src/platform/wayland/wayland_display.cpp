@@ -14,7 +14,7 @@
 #include "platform/wayland/portal_shortcuts.h"
 #include "platform/wayland/portal_trigger.h"
 #include "platform/wayland/wayland_connection.h"
-#include "platform/x11/virtual_keys.h"
+#include "platform/xkb/virtual_keys.h"
 
 namespace wayland {
 
@@ -183,7 +183,7 @@ void WaylandDisplay::ReleaseShortcut() {
   if (hotkeys_.empty() && portal_) portal_->Release();
 }
 
-base::String WaylandDisplay::KeyName(unsigned virtualKey) { return x11::KeysymName(virtualKey); }
+base::String WaylandDisplay::KeyName(unsigned virtualKey) { return xkb::KeysymName(virtualKey); }
 
 void WaylandDisplay::UpdateBars(const std::vector<platform::WindowUpdate>& updates) {
   // The requests go out together when the loop is about to wait.

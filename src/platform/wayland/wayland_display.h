@@ -44,7 +44,7 @@ class WaylandDisplay : public qt::DisplayBackend {
   void UpdateBars(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override { loop_ = events; }
   unsigned SafetyPeriodMs() override;
-  unsigned QuietTicksBeforeIdle() override { return 1; }  // every position arrives as a report
+  bool ReportsEveryMotion() override { return true; }  // every position arrives as a report
 
   // What the user must know about this desktop (no position source, no D-Bus service); empty
   // when everything works.

@@ -9,8 +9,8 @@
 
 #include "base/keys.h"
 #include "platform/x11/keyboard_layout.h"
-#include "platform/x11/virtual_keys.h"
 #include "platform/x11/xcb_context.h"
+#include "platform/xkb/virtual_keys.h"
 
 namespace x11 {
 
@@ -76,7 +76,7 @@ std::vector<xcb_keycode_t> HotkeyGrabber::Keycodes(unsigned key) {
       keycodes.push_back(static_cast<xcb_keycode_t>(found->keycode));
     return keycodes;
   }
-  const std::uint32_t keysym = KeysymForVirtualKey(key);
+  const std::uint32_t keysym = xkb::KeysymForVirtualKey(key);
   if (keysym == 0) return keycodes;
   xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, keysym);
   if (codes == nullptr) return keycodes;

@@ -80,13 +80,13 @@ xkb_keymap* KeyboardLayout::Keymap() {
 }
 
 bool KeyboardLayout::Decides(unsigned virtualKey) {
-  return IsLayoutKey(virtualKey) && Keymap() != nullptr;
+  return xkb::IsLayoutKey(virtualKey) && Keymap() != nullptr;
 }
 
-std::optional<LayoutKey> KeyboardLayout::Find(unsigned virtualKey) {
+std::optional<xkb::LayoutKey> KeyboardLayout::Find(unsigned virtualKey) {
   xkb_keymap* keymap = Keymap();
   if (!keymap) return std::nullopt;
-  return FindLayoutKey(keymap, group_, virtualKey);
+  return xkb::FindLayoutKey(keymap, group_, virtualKey);
 }
 
 }  // namespace x11

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/x11/layout_keys.h"
+#include "platform/xkb/layout_keys.h"
 
 struct xkb_context;
 struct xkb_keymap;
@@ -28,7 +28,7 @@ class KeyboardLayout {
   // otherwise the fixed table of virtual_keys.h does.
   bool Decides(unsigned virtualKey);
   // The key of an OEM code in the current layout; none when the layout has no such key.
-  std::optional<LayoutKey> Find(unsigned virtualKey);
+  std::optional<xkb::LayoutKey> Find(unsigned virtualKey);
   // True for XKB's notices about the keyboard. NOTE: the server sends one to every client that
   // selects them (Qt does) for each key and button pressed anywhere.
   bool IsKeyboardNotice(const xcb_generic_event_t* event) const;

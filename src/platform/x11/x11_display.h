@@ -36,7 +36,7 @@ class X11Display : public qt::DisplayBackend {
   void UpdateBars(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override { loop_ = events; }
   unsigned SafetyPeriodMs() override;
-  unsigned QuietTicksBeforeIdle() override;
+  bool ReportsEveryMotion() override;
 
  private:
   void ReportInput(const xcb_generic_event_t* event);

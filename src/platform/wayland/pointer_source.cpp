@@ -54,8 +54,8 @@ FoundPointerSource FindPointerSource(std::span<const PointerSourceEntry> entries
   } else if (service) {
     found.notice = errors + kNoSource + JoinClauses(whyNot) + kNoSourceHowToFeed;
   } else {
-    found.notice = errors + kNoService + kNoServiceNoSource + JoinClauses(whyNot) +
-                   kNoServiceNoSourceEnd;
+    found.notice =
+        errors + kNoService + kNoServiceNoSource + JoinClauses(whyNot) + kNoServiceNoSourceEnd;
   }
   return found;
 }

@@ -35,8 +35,7 @@ struct PointerSourceEntry {
   bool (*offered)(const PointerSourceContext& context);
   // Starts it; null when it will not start, with the reason (a German sentence) in error where
   // the desktop gave one.
-  std::unique_ptr<PointerSource> (*start)(const PointerSourceContext& context,
-                                          base::String& error);
+  std::unique_ptr<PointerSource> (*start)(const PointerSourceContext& context, base::String& error);
   // The clause the notice gives when no source works (German, no full stop), e.g. "Hyprland
   // antwortet nicht auf seinem Socket".
   const char16_t* whyNot;

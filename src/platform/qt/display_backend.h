@@ -3,6 +3,7 @@
 // settings window. One implementation per display system; the entry point picks it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,9 +42,10 @@ class DisplayBackend {
   // The frame the window manager has put around a top-level window; none while it has not
   // said (not yet mapped, or no window manager).
   virtual std::optional<platform::FrameInsets> FrameExtents(NativeWindowId window) = 0;
-  // Asks the window manager what frame it would give the window; the answer shows up in
-  // FrameExtents a little later. False when no window manager runs, so none will come.
-  virtual bool RequestFrameExtents(NativeWindowId window) = 0;
+  // Asks the window manager what frame it would give the window, and waits up to timeout for
+  // the answer; none when no window manager runs or none answered in time.
+  virtual std::optional<platform::FrameInsets> AwaitFrameExtents(
+      NativeWindowId window, std::chrono::milliseconds timeout) = 0;
 
   // The final look of bars this backend created (Platform::UpdateWindows), sent together.
   virtual void UpdateBars(const std::vector<platform::WindowUpdate>& updates) = 0;

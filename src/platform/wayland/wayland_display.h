@@ -5,6 +5,7 @@
 // sizes from the outputs' logical places, key names from xkbcommon.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -37,7 +38,10 @@ class WaylandDisplay : public qt::DisplayBackend {
   std::optional<platform::FrameInsets> FrameExtents(qt::NativeWindowId) override {
     return std::nullopt;
   }
-  bool RequestFrameExtents(qt::NativeWindowId) override { return false; }
+  std::optional<platform::FrameInsets> AwaitFrameExtents(qt::NativeWindowId,
+                                                         std::chrono::milliseconds) override {
+    return std::nullopt;
+  }
   void UpdateBars(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override { loop_ = events; }
   unsigned SafetyPeriodMs() override;

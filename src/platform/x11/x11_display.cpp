@@ -81,8 +81,9 @@ std::optional<platform::FrameInsets> X11Display::FrameExtents(qt::NativeWindowId
   return ReadFrameExtents(*ctx_, static_cast<xcb_window_t>(window));
 }
 
-bool X11Display::RequestFrameExtents(qt::NativeWindowId window) {
-  return x11::RequestFrameExtents(*ctx_, static_cast<xcb_window_t>(window));
+std::optional<platform::FrameInsets> X11Display::AwaitFrameExtents(
+    qt::NativeWindowId window, std::chrono::milliseconds timeout) {
+  return x11::AwaitFrameExtents(*ctx_, static_cast<xcb_window_t>(window), timeout);
 }
 
 std::unique_ptr<qt::DisplayBackend> ConnectX11Display() {

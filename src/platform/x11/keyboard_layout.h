@@ -6,7 +6,9 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "platform/xkb/layout_keys.h"
 
@@ -32,8 +34,12 @@ class KeyboardLayout {
   // True for XKB's notices about the keyboard. NOTE: the server sends one to every client that
   // selects them (Qt does) for each key and button pressed anywhere.
   bool IsKeyboardNotice(const xcb_generic_event_t* event) const;
+  // Runs when the server's keyboard mapping has changed (a new layout, xmodmap): keys may sit on
+  // other keycodes now, and the modifiers on other bits.
+  void OnMappingChange(std::function<void()> changed) { changed_ = std::move(changed); }
 
  private:
+  void MappingChanged();
   bool OnEvent(const xcb_generic_event_t* event);
   xkb_keymap* Keymap();  // built on first need after a change; null when XKB fails
 
@@ -44,6 +50,7 @@ class KeyboardLayout {
   std::int32_t device_ = -1;
   xkb_keymap* keymap_ = nullptr;
   std::uint32_t group_ = 0;
+  std::function<void()> changed_;
 };
 
 }  // namespace x11

@@ -1,9 +1,11 @@
 """Under a window manager the settings window's frame is known before it maps: the window, frame
-included, stands centred on the screen around a client area of the layout's size. The colour
-picker draws its flat frame in the layout's FlatColor (11775403, i.e. RGB AB AD B3), read back
-from the screen at the picker's corners."""
+included, stands centred on the screen around a client area of the layout's size, under openbox
+and under a window manager that takes a while to tell the frame. The colour picker draws its
+flat frame in the layout's FlatColor (11775403, i.e. RGB AB AD B3), read back from the screen at
+the picker's corners."""
 from Xlib import X
 
+import slow_frame_wm
 import xsession as xs
 
 PICKER = (144, 80, 144, 90)   # the colour picker's bounds in the layout (96 dpi)
@@ -28,4 +30,19 @@ with xs.Session(wm=True) as s:
     corners = [(ox + x, oy + y), (ox + x + w - 1, oy + y + h - 1)]
     xs.wait_for("the picker's frame in FlatColor",
                 lambda: all(s.pixel(cx, cy) == FLAT for cx, cy in corners))
+
+with xs.Session() as s:
+    wm = slow_frame_wm.SlowFrameWM(s.name)
+    wm.start()
+    s.start()
+    window = s.settings_window()
+    ox, oy = s.client_origin(window)
+    g = window.get_geometry()
+    left, right, top, bottom = slow_frame_wm.FRAME
+    outer_w, outer_h = 297 + left + right, 298 + top + bottom
+    want = (960 - outer_w // 2 + left, 540 - outer_h // 2 + top)
+    if (g.width, g.height) != (297, 298) or (ox, oy) != want:
+        xs.fail(f"client area {g.width}x{g.height} at ({ox}, {oy}), wanted 297x298 at {want}")
+    s.stop()
+    wm.stop()
 print("ok")

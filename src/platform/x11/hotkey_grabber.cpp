@@ -48,6 +48,7 @@ HotkeyGrabber::~HotkeyGrabber() {
 
 std::uint16_t HotkeyGrabber::NumLockMask() {
   if (numLock_) return *numLock_;
+  numLock_ = 0;  // also where no key is Num_Lock
   xcb_connection_t* c = ctx_.Connection();
   xcb_keycode_t* numLock = xcb_key_symbols_get_keycode(symbols_, XKB_KEY_Num_Lock);
   if (numLock == nullptr) return 0;

@@ -38,6 +38,7 @@ Win32Timer* Context::FindTimer(UINT_PTR id) const {
 void Context::RunDueShots() {
   const LONGLONG now = Win32Timer::Now();
   // By index: a shot's handler may (in principle) create or end timers.
+  // NOLINTNEXTLINE(modernize-loop-convert)
   for (std::size_t i = 0; i < timers.size(); ++i) timers[i]->FireIfDue(now);
 }
 

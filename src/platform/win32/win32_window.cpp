@@ -95,7 +95,7 @@ DWORD Win32Window::Style() const {
   if (IsBar()) return style | WS_POPUP;
   switch (borderStyle_) {
     case base::TFormBorderStyle::bsNone: return style | WS_POPUP;
-    case base::TFormBorderStyle::bsSingle: return style | WS_CAPTION | WS_SYSMENU;
+    case base::TFormBorderStyle::bsSingle:
     case base::TFormBorderStyle::bsDialog: return style | WS_CAPTION | WS_SYSMENU;
     case base::TFormBorderStyle::bsSizeable: break;
   }

@@ -39,6 +39,7 @@ Win32Timer* Context::FindTimer(UINT_PTR id) const {
 void Context::RunDueShots(bool motion) {
   const LONGLONG now = Win32Timer::Now();
   // By index: a shot's handler may (in principle) create or end timers.
+  // NOLINTNEXTLINE(modernize-loop-convert)
   for (std::size_t i = 0; i < timers.size(); ++i) {
     Win32Timer* timer = timers[i];
     // NOTE: the modal loop of a held close box takes mouse messages only (no WM_TIMER, no wait

@@ -68,7 +68,7 @@ class Win32Platform final : public Platform {
 
   int ScreenWidth() override { return context_.ScreenWidth(); }
   int ScreenHeight() override { return context_.ScreenHeight(); }
-  int DesktopWidth() override { return context_.DesktopWidth(); }
+  TRect Desktop() override { return context_.Desktop(); }
   int ScreenDpi() override { return SystemDpi(); }
 
   RegistryHive& CurrentUser() override { return hive_; }

@@ -56,9 +56,8 @@ def check_layout(width, height, monitors, pointers, shot=None):
     with xs.Session(width=width, height=height, compositor=shot is not None) as s:
         set_monitors(s, monitors)
         if shot:
-            # The root shows where no monitor is; dark, as nobody sees it.
-            s.root.change_attributes(background_pixel=0x181818)
-            s.root.clear_area()
+            # Dark where no monitor is, as nobody sees that part.
+            wallpaper(s, (0, 0, width, height), 0x181818)
             for (_, _, x, y, w, h), pixel in zip(monitors, (0x2f4f6f, 0x4b6478)):
                 wallpaper(s, (x, y, w, h), pixel)
         s.move(*pointers[0])

@@ -1,9 +1,9 @@
 """Two monitors around a 1920x1080 primary one: the bars run to the edges of the whole virtual
 desktop. Side by side (1280x1200 right of the primary), the right bar reaches the right
 monitor's edge and the bottom bar the higher monitor's lower edge; stacked (1600x900 below the
-primary), the cross on the lower monitor has its bottom arm. The settings window is centred on
-the primary monitor. With KREUZLICHT_SCREENSHOTS naming a directory, the stacked layout's
-screenshot is saved there as two-monitors.png."""
+primary), the cross on the lower monitor has its bottom arm, and follows that monitor when it
+changes. The settings window is centred on the primary monitor. With KREUZLICHT_SCREENSHOTS
+naming a directory, the stacked layout's screenshot is saved there as two-monitors.png."""
 import os
 import subprocess
 
@@ -20,17 +20,29 @@ class SetMonitor(rq.Request):
                          rq.Window("window"), rq.String8("info"))
 
 
+class DeleteMonitor(rq.Request):
+    _request = rq.Struct(rq.Card8("opcode"), rq.Opcode(44), rq.RequestLength(),
+                         rq.Window("window"), rq.Card32("name"))
+
+
 def set_monitor(d, root, **info):
     SetMonitor(display=d.display, opcode=d.display.get_extension_major(randr.extname), window=root,
                info=randr.MonitorInfo.to_binary(**info))
 
 
 def set_monitors(s, monitors):
-    """monitors: [(name, primary, x, y, width, height)], the first on Xvfb's only output."""
+    """monitors: [(name, primary, x, y, width, height)], the first on Xvfb's only output; they
+    replace the monitors of the same names."""
     # RandR 1.5 monitors live as long as the client that set them: this connection.
     # The first monitor takes over Xvfb's only output, which otherwise is a monitor of its own.
     output = s.root.xrandr_get_screen_resources().outputs[0]
+    opcode = s.d.display.get_extension_major(randr.extname)
+    existing = {m.name for m in s.root.xrandr_get_monitors().monitors}
     for i, (name, primary, x, y, w, h) in enumerate(monitors):
+        # NOTE: the X server refuses to set a monitor whose name one has already.
+        if s.d.intern_atom(name) in existing:
+            DeleteMonitor(display=s.d.display, opcode=opcode, window=s.root,
+                          name=s.d.intern_atom(name))
         set_monitor(s.d, s.root, name=s.d.intern_atom(name), primary=primary, automatic=0,
                     x=x, y=y, width_in_pixels=w, height_in_pixels=h,
                     width_in_millimeters=w // 4, height_in_millimeters=h // 4,
@@ -51,8 +63,20 @@ def wallpaper(s, rect, pixel):
     s.d.sync()
 
 
-def check_layout(width, height, monitors, pointers, shot=None):
-    """An Xvfb of width x height with those monitors; the cross at each pointer position."""
+def check_cross(s, x, y, monitors):
+    """Moves the pointer to (x, y) and waits for the cross to reach the monitors' union."""
+    left = min(m[2] for m in monitors)
+    top = min(m[3] for m in monitors)
+    right = max(m[2] + m[4] for m in monitors)
+    bottom = max(m[3] + m[5] for m in monitors)
+    s.move(x, y)
+    want = xs.visible_rects(xs.expected_bars(x, y, 100, 80, bottom, right, left, top))
+    xs.wait_for(f"bars around ({x}, {y})", lambda: s.bars() == want)
+
+
+def check_layout(width, height, monitors, pointers, changed=None, shot=None):
+    """An Xvfb of width x height with those monitors; the cross at each pointer position, and
+    at the last one again after the monitors changed to changed."""
     with xs.Session(width=width, height=height, compositor=shot is not None) as s:
         set_monitors(s, monitors)
         if shot:
@@ -63,9 +87,7 @@ def check_layout(width, height, monitors, pointers, shot=None):
         s.move(*pointers[0])
         s.start()
         for x, y in pointers:
-            s.move(x, y)
-            want = xs.visible_rects(xs.expected_bars(x, y, 100, 80, height, width))
-            xs.wait_for(f"bars around ({x}, {y})", lambda: s.bars() == want)
+            check_cross(s, x, y, monitors)
         # The settings window is centred on the primary monitor.
         g = s.settings_window().get_geometry()
         ox, oy = s.client_origin(s.settings_window())
@@ -74,6 +96,9 @@ def check_layout(width, height, monitors, pointers, shot=None):
                     f"{g.width}x{g.height}")
         if shot:
             subprocess.run(["import", "-window", "root", shot], env=s.env, check=True)
+        if changed:
+            set_monitors(s, changed)
+            check_cross(s, *pointers[-1], changed)
 
 
 # Side by side, the right monitor higher than the primary one.
@@ -83,5 +108,7 @@ check_layout(3200, 1200, [("LINKS", 1, 0, 0, 1920, 1080), ("RECHTS", 0, 1920, 0,
 shots = os.environ.get("KREUZLICHT_SCREENSHOTS")
 check_layout(1920, 1980, [("OBEN", 1, 0, 0, 1920, 1080), ("UNTEN", 0, 160, 1080, 1600, 900)],
              [(500, 400), (1200, 1060), (900, 1500)],
+             # The lower monitor gets less high: the bottom bar follows.
+             changed=[("OBEN", 1, 0, 0, 1920, 1080), ("UNTEN", 0, 160, 1080, 1600, 700)],
              shot=os.path.join(shots, "two-monitors.png") if shots else None)
 print("ok")

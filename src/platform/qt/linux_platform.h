@@ -42,8 +42,10 @@ class LinuxPlatform : public platform::Platform {
 
   void ShowMessageBox(const platform::String& title, const platform::String& text) override;
 
-  void Run() override;
+  int Run() override;
   void Quit() override;
+  // Ends the program with exitCode, from inside the event loop or before it runs.
+  void EndLoop(int exitCode);
 
  private:
   // Declared in the order they are built; destroyed the other way round, Qt last.
@@ -52,12 +54,13 @@ class LinuxPlatform : public platform::Platform {
   std::unique_ptr<platform::RegistryHive> hive_;
   base::AtomTable atoms_;
   bool quitting_ = false;
+  int exitCode_ = 0;  // of an end the program did not ask for
 };
 
 // Starts Qt on its platform plugin qtPlugin (null: the one QT_QPA_PLATFORM or Qt's default
 // names), then connects the display backend. Null when connect finds no display.
 using DisplayConnector = std::function<std::unique_ptr<DisplayBackend>()>;
-std::unique_ptr<platform::Platform> StartLinuxPlatform(const char* qtPlugin,
-                                                       const DisplayConnector& connect);
+std::unique_ptr<LinuxPlatform> StartLinuxPlatform(const char* qtPlugin,
+                                                  const DisplayConnector& connect);
 
 }  // namespace qt

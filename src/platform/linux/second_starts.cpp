@@ -82,7 +82,8 @@ bool PeerIsUs(int fd) {
 
 void AnswerSecondStarts(int listenFd, std::function<void()> show) {
   auto listener = std::make_shared<Listener>(Listener{std::move(show)});
-  auto* notifier = new QSocketNotifier(listenFd, QSocketNotifier::Read, QCoreApplication::instance());
+  auto* notifier =
+      new QSocketNotifier(listenFd, QSocketNotifier::Read, QCoreApplication::instance());
   QObject::connect(notifier, &QSocketNotifier::activated, notifier, [listenFd, listener] {
     for (;;) {
       const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);

@@ -72,12 +72,6 @@ class Request : public QObject {
   std::string got_;
 };
 
-bool PeerIsUs(int fd) {
-  ucred peer{};
-  socklen_t size = sizeof peer;
-  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
-}
-
 }  // namespace
 
 void AnswerSecondStarts(int listenFd, std::function<void()> show) {
@@ -85,9 +79,10 @@ void AnswerSecondStarts(int listenFd, std::function<void()> show) {
   auto* notifier =
       new QSocketNotifier(listenFd, QSocketNotifier::Read, QCoreApplication::instance());
   QObject::connect(notifier, &QSocketNotifier::activated, notifier, [listenFd, listener] {
-    for (;;) {
+    // A few at a time: a process that keeps connecting must not keep the loop to itself.
+    for (int i = 0; i < kMaxOpenRequests; ++i) {
       const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-      if (fd < 0) return;  // the backlog is empty (or the rest waits for the next wake)
+      if (fd < 0) return;  // the backlog is empty
       if (listener->open >= kMaxOpenRequests || !PeerIsUs(fd)) {
         close(fd);
         continue;

@@ -58,12 +58,6 @@ bool OurSocketOrNothing(const std::string& path, bool& missing) {
   return missing || (S_ISSOCK(st.st_mode) && Ours(st));
 }
 
-bool PeerIsUs(int fd) {
-  ucred peer{};
-  socklen_t size = sizeof peer;
-  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
-}
-
 // The directories the lock may go to, best first: the session's runtime directory, then a
 // private one under the temporary directory (made on the way when it is missing).
 std::vector<std::string> CandidateDirectories(const std::string& runtimeDir) {

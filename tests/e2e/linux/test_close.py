@@ -1,6 +1,8 @@
 """Closing the settings window ends the program and stores nothing that was not applied; so do
 the signals a desktop or a terminal ends a program with (SIGTERM, SIGINT, SIGHUP), also while a
-message box of the start is still open (a hotkey that cannot be registered, a damaged file)."""
+message box of the start is still open (a hotkey that cannot be registered, a damaged file, a
+held lock)."""
+import fcntl
 import os
 import signal
 
@@ -45,20 +47,35 @@ for name, end in ENDINGS:
 
 # The start's boxes run before the event loop; a signal ends the program all the same, as when
 # the box's OK and then the close box were pressed: what the start applied is what is stored.
-BOXES = [("an unparseable hotkey", "konnte nicht als systemweite Tastenkombination"),
-         ("a damaged file", "beschädigt")]
-for (box, notice), (name, signum) in zip(BOXES * 2, [("SIGTERM", signal.SIGTERM),
-                                                     ("SIGINT", signal.SIGINT),
-                                                     ("SIGHUP", signal.SIGHUP)]):
+def unparseable_hotkey(s):
+    applied = {"Abstand": "55", "Balkenbreite": "80", "ShortCut": "Quatsch"}
+    s.store_settings(applied)
+    return applied
+
+
+def damaged_file(s):
+    os.makedirs(os.path.dirname(s.settings_file))
+    with open(s.settings_file, "wb") as f:
+        f.write(b"\x00 no registry file [[[\n")
+    return {"Abstand": "100", "Balkenbreite": "80", "ShortCut": "Strg+Q"}  # the defaults
+
+
+def held_lock(s):
+    applied = {"Abstand": "55", "Balkenbreite": "80", "ShortCut": "Strg+Q"}
+    s.store_settings(applied)
+    s.held = open(s.settings_file + ".lock", "w")
+    fcntl.flock(s.held, fcntl.LOCK_EX)  # held until the session ends
+    return applied
+
+
+BOXES = [("an unparseable hotkey", unparseable_hotkey, "konnte nicht als systemweite"),
+         ("a damaged file", damaged_file, "beschädigt"),
+         ("a held lock", held_lock, "von einem anderen Prozess gesperrt")]
+for (box, prepare, notice), (name, signum) in zip(BOXES, [("SIGTERM", signal.SIGTERM),
+                                                        ("SIGINT", signal.SIGINT),
+                                                        ("SIGHUP", signal.SIGHUP)]):
     with xs.Session(wm=True) as s:
-        if box == "a damaged file":
-            os.makedirs(os.path.dirname(s.settings_file))
-            with open(s.settings_file, "wb") as f:
-                f.write(b"\x00 no registry file [[[\n")
-            applied = {"Abstand": "100", "Balkenbreite": "80", "ShortCut": "Strg+Q"}
-        else:
-            applied = {"Abstand": "55", "Balkenbreite": "80", "ShortCut": "Quatsch"}
-            s.store_settings(applied)
+        applied = prepare(s)
         s.start(wait=False)
         xs.wait_for(f"the box about {box}", lambda: notice in s.log())
         xs.wait_for("the box on screen", lambda: s.find_titled("Kreuzlicht", managed_only=True))

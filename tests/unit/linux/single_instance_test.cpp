@@ -20,9 +20,15 @@ using linuxentry::DisplayKey;
 TEST(DisplayKey, EverySpellingOfALocalDisplayIsOneKey) {
   char host[256] = {};
   ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
-  const std::vector<std::string> spellings = {
-      ":1",          ":1.0", "unix:1", "unix:1.2", "unix/:1", "localhost:1", "tcp/localhost:1.0",
-      "/tmp/.X11-unix/X1", std::string(host) + ":1"};
+  const std::vector<std::string> spellings = {":1",
+                                              ":1.0",
+                                              "unix:1",
+                                              "unix:1.2",
+                                              "unix/:1",
+                                              "localhost:1",
+                                              "tcp/localhost:1.0",
+                                              "/tmp/.X11-unix/X1",
+                                              std::string(host) + ":1"};
   for (const std::string& spelling : spellings) {
     EXPECT_EQ(DisplayKey("", spelling, "/run/user/1000"), "x-1") << spelling;
   }
@@ -33,7 +39,8 @@ TEST(DisplayKey, OtherDisplaysAndWaylandSocketsKeepTheirOwn) {
   EXPECT_EQ(DisplayKey("", "elsewhere:1.0", ""), "x-elsewhere-1");
   EXPECT_EQ(DisplayKey("wayland-0", ":1", "/run/user/1000"), "wayland-wayland-0");
   EXPECT_EQ(DisplayKey("/run/user/1000/wayland-0", ":1", "/run/user/1000"), "wayland-wayland-0");
-  EXPECT_EQ(DisplayKey("/elsewhere/wayland-0", "", "/run/user/1000"), "wayland-_elsewhere_wayland-0");
+  EXPECT_EQ(DisplayKey("/elsewhere/wayland-0", "", "/run/user/1000"),
+            "wayland-_elsewhere_wayland-0");
 }
 
 // A private temporary directory, made TMPDIR for the fallback.

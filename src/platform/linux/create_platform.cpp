@@ -158,6 +158,8 @@ std::unique_ptr<Platform> CreatePlatform() {
                  "Kreuzlicht neu.\n");
     std::exit(1);
   }
+  // From here an end asked for is a clean one (the socket goes), also while Qt starts.
+  linuxentry::CatchEndSignals();
   if (claim.lockFd < 0) {
     std::fprintf(stderr,
                  "Kreuzlicht: Kein eigenes Verzeichnis für die Sperre gefunden (XDG_RUNTIME_DIR "

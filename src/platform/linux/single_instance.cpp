@@ -195,8 +195,9 @@ InstanceClaim ClaimDisplay(const std::string& runtimeDir, const std::string& dis
   // Every place is looked at: a copy may have started in one that was not usable for this
   // start (Qt makes a missing XDG_RUNTIME_DIR, and mends its mode, once it runs).
   for (const std::string& dir : CandidateDirectories(runtimeDir)) {
-    // NOTE: mkdir does not follow a link planted in its place, and fails on anything there.
-    if (dir != runtimeDir) mkdir(dir.c_str(), 0700);
+    // The private one is made only when it is needed. NOTE: mkdir does not follow a link
+    // planted in its place, and fails on anything there.
+    if (dir != runtimeDir && claim.lockFd < 0) mkdir(dir.c_str(), 0700);
     InstanceClaim here;
     const Outcome outcome = TryDirectory(dir, displayKey, here);
     if (outcome == Outcome::Held) {

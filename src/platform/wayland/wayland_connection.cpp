@@ -43,9 +43,10 @@ class EventPump {
     Send();
   }
 
-  // Writes out what libwayland holds. NOTE: its buffer is small (4 KiB in 1.21) and a request
-  // that finds it full ends the connection; EAGAIN means the socket is full, so this waits
-  // until the compositor has read (a second at most: one that reads nothing for longer is gone).
+  // Writes out what libwayland holds. NOTE: its buffer is small (4 KiB in 1.21); a request
+  // that does not fit makes it write the buffer out itself, and when the socket is full then
+  // too, the connection ends. So on EAGAIN this waits until the compositor has read (a second
+  // at most: the rest goes with the next flush).
   void Send() {
     if (dead_) return;
     while (wl_display_flush(display_) < 0) {
@@ -53,7 +54,7 @@ class EventPump {
       pollfd room{wl_display_get_fd(display_), POLLOUT, 0};
       const int ready = poll(&room, 1, kSendWaitMs);
       if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0) return;  // the rest goes with the next flush
+      if (ready <= 0) return;
     }
   }
 

@@ -215,9 +215,10 @@ def foreign_hyprland():
     """root: a Hyprland socket in /tmp of another user, answering positions, is never asked."""
     signature = f"kreuzlicht_e2e_foreign_{os.getpid()}"
     base = os.path.join("/tmp", "hypr", signature)
-    os.makedirs(base)
-    for d in (os.path.dirname(base), base):
-        os.chmod(d, 0o755)
+    made_hypr = not os.path.exists(os.path.dirname(base))
+    os.makedirs(base, exist_ok=True)
+    for d in ([os.path.dirname(base)] if made_hypr else []) + [base]:
+        os.chmod(d, 0o755)  # anybody may look in
     server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     try:
         server.bind(os.path.join(base, ".socket.sock"))
@@ -240,6 +241,11 @@ def foreign_hyprland():
     finally:
         server.close()
         subprocess.run(["rm", "-rf", base], check=False)
+        if made_hypr:
+            try:
+                os.rmdir(os.path.dirname(base))
+            except OSError:
+                pass  # another run's socket is there too
 
 
 # --- 6: the display ---------------------------------------------------------------------------

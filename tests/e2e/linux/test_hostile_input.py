@@ -87,14 +87,28 @@ def silent_clients():
 # --- 2: second starts that cannot be answered --------------------------------------------------
 
 def stopped_first():
-    """Seven second starts at once while the first copy is stopped: each ends within the
-    deadline, says that the running copy does not answer, and exits non-zero."""
+    """Seven second starts while the first copy is stopped, the last ones with its backlog
+    full: each ends within the deadline, says that the running copy does not answer, and exits
+    non-zero."""
     with xs.Session() as s:
         s.start()
+        path = instance_socket(s)
         s.program.send_signal(signal.SIGSTOP)
+        filler = []
         try:
-            starts = [subprocess.Popen([xs.PROGRAM], env=s.env, stdout=subprocess.PIPE,
-                                       stderr=subprocess.PIPE) for _ in range(7)]
+            def start():
+                return subprocess.Popen([xs.PROGRAM], env=s.env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+            starts = [start() for _ in range(5)]
+            while True:  # the rest of the backlog
+                c = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                c.setblocking(False)
+                filler.append(c)
+                try:
+                    c.connect(path)
+                except BlockingIOError:
+                    break
+            starts += [start() for _ in range(2)]
             for i, p in enumerate(starts):
                 try:
                     _, err = p.communicate(timeout=SECOND_START_DEADLINE)
@@ -105,6 +119,8 @@ def stopped_first():
                     xs.fail(f"start {i + 1}: status {p.returncode}, {err.decode()!r}")
         finally:
             s.program.send_signal(signal.SIGCONT)
+            for c in filler:
+                c.close()
         expect_answered(s.env, "after the first copy went on")
 
 

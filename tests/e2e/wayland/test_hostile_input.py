@@ -15,10 +15,8 @@ import subprocess
 import sys
 import time
 
-import xsession as xs
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "wayland"))
-import waysession as ws  # noqa: E402
+import waysession as ws  # puts the X11 tests' directory on the path
+import xsession as xs  # noqa: E402
 
 NOBODY = 65534
 NOT_ANSWERING = "antwortet aber nicht"

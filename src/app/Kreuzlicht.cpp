@@ -11,5 +11,5 @@ int KreuzlichtMain() {
   Application->MainFormOnTaskBar = true;
   Application->CreateForm(FormM);
   Application->Run();
-  return 0;
+  return Application->ExitCode;
 }

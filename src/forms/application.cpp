@@ -38,7 +38,7 @@ void TApplication::Run() {
   if (mainForm_ != nullptr && !mainForm_->Visible())
     Dispatch([this] { mainForm_->SetVisible(true); });
   if (terminated_) return;
-  platform_.Run();
+  ExitCode = platform_.Run();
 }
 
 void TApplication::Terminate() {

@@ -45,6 +45,9 @@ class TApplication : public TObject, private platform::LoopEvents {
 
   // Shows the main form if it is hidden, then dispatches events until Terminate.
   void Run();
+  // What the program returns to the system: the event loop's result (non-zero when the
+  // system ended it).
+  int ExitCode = 0;
   void Terminate();
   bool Terminated() const { return terminated_; }
 

@@ -323,8 +323,9 @@ class Platform {
   // A modal message box with an OK button.
   virtual void ShowMessageBox(const String& title, const String& text) = 0;
 
-  // Runs the event loop until Quit.
-  virtual void Run() = 0;
+  // Runs the event loop until Quit; the program's exit code: 0 after Quit, another value when
+  // the system ended the loop (a lost display).
+  virtual int Run() = 0;
   virtual void Quit() = 0;
 };
 

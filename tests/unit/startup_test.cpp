@@ -133,3 +133,9 @@ TEST_F(ProgramTest, ClosingTheSettingsWindowEndsTheProgramAndStoresNothing) {
   EXPECT_FALSE(FormSettings->Visible());
   EXPECT_EQ(Stored(u"Abstand"), u"100");
 }
+
+// The system may end the loop itself (the display went away): the program ends with its code.
+TEST_F(ProgramTest, TheProgramEndsWithTheEventLoopsExitCode) {
+  np->loopExitCode = 1;
+  EXPECT_EQ(KreuzlichtMain(), 1);
+}

@@ -6,20 +6,17 @@
 // routes then say so in place of starting.
 #include <QApplication>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "base/text.h"
 #include "platform/command_line.h"
 #include "platform/linux/command_options.h"
 #include "platform/linux/quit_on_signals.h"
+#include "platform/linux/second_starts.h"
 #include "platform/linux/single_instance.h"
 #include "platform/qt/linux_platform.h"
 #if KREUZLICHT_WITH_WAYLAND
@@ -28,6 +25,7 @@
 #include "platform/wayland/wayland_display.h"
 #endif
 #if KREUZLICHT_WITH_X11
+#include "platform/x11/display_probe.h"
 #include "platform/x11/x11_display.h"
 #endif
 
@@ -60,6 +58,14 @@ constexpr char16_t kXwaylandLimits[] =
 
 // notice: why the program is not on Wayland in a Wayland session; empty elsewhere.
 std::unique_ptr<Platform> StartOnX11(const std::string& display, const String& notice) {
+  // NOTE: Qt's xcb plugin aborts the process when the display does not let it in.
+  if (!x11::DisplayAnswers(display)) {
+    std::fprintf(stderr,
+                 "Kreuzlicht: Die X11-Anzeige „%s“ antwortet nicht oder lässt Kreuzlicht nicht "
+                 "zu (läuft der X-Server, stimmt XAUTHORITY?).\n",
+                 display.c_str());
+    std::exit(1);
+  }
   auto platform = qt::StartLinuxPlatform("xcb", x11::ConnectX11Display);
   if (!platform) {
     std::fprintf(stderr, "Kreuzlicht: keine Verbindung zur X11-Anzeige %s.\n", display.c_str());
@@ -90,6 +96,8 @@ std::unique_ptr<Platform> StartOnWayland(std::unique_ptr<wayland::WaylandConnect
     display = backend.get();
     return backend;
   });
+  // NOTE: Qt's own quit does not reach a loop that has not started yet, or a box's.
+  display->OnConnectionLost([&p = *platform] { p.EndLoop(1); });
   if (!display->Notice().empty()) PostNotice(*platform, display->Notice());
   display->OnLaterNotice([&p = *platform](const String& text) { PostNotice(p, text); });
   return platform;
@@ -120,22 +128,19 @@ std::unique_ptr<Platform> TryWayland(String& refusal) {
 #endif
 
 // A second start asked for the settings window: every window of ours comes to the front.
-void ListenForSecondStarts(int listenFd) {
-  auto* notifier = new QSocketNotifier(listenFd, QSocketNotifier::Read, qApp);
-  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [listenFd] {
-    const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    char request[8] = {};
-    const ssize_t got = read(fd, request, sizeof request - 1);
-    close(fd);
-    if (got < 4 || std::string(request, 4) != "show") return;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (!window->isVisible()) continue;
-      window->raise();
-      // NOTE: a Wayland compositor may refuse the activation and mark the window instead.
-      window->activateWindow();
-    }
-  });
+void RaiseWindows() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    window->raise();
+    // NOTE: a Wayland compositor may refuse the activation and mark the window instead.
+    window->activateWindow();
+  }
+}
+
+// A build without X11 takes the Wayland route wherever there is a compositor.
+bool WaylandSession() {
+  return !Environment("WAYLAND_DISPLAY").empty() &&
+         (Environment("XDG_SESSION_TYPE") == "wayland" || !kHasX11);
 }
 
 std::unique_ptr<Platform> StartOnDisplay(const linuxentry::CommandOptions& options,
@@ -179,17 +184,30 @@ std::unique_ptr<Platform> CreatePlatform() {
   if (options.toggle) RunToggle();
 
   const std::string display = Environment("DISPLAY");
-  // Before anything else, the settings file above all: a second start changes nothing.
+  // Before anything else, the settings file above all: a second start changes nothing. One
+  // session is one display, whichever route (Wayland, or X11 through Xwayland) a start takes.
   const std::string runtimeDir = Environment("XDG_RUNTIME_DIR");
-  const std::string displayKey = linuxentry::DisplayKey(Environment("WAYLAND_DISPLAY"), display);
+  const std::string displayKey = linuxentry::DisplayKey(
+      WaylandSession() ? Environment("WAYLAND_DISPLAY") : std::string(), display, runtimeDir);
   const linuxentry::InstanceClaim claim = linuxentry::ClaimDisplay(runtimeDir, displayKey);
   if (!claim.first) {
-    if (!linuxentry::AskRunningCopy(runtimeDir, displayKey))
-      std::fprintf(stderr, "Kreuzlicht: Das laufende Kreuzlicht antwortet nicht.\n");
-    std::exit(0);
+    if (linuxentry::AskRunningCopy(claim)) std::exit(0);
+    std::fprintf(stderr,
+                 "Kreuzlicht: Auf dieser Anzeige läuft schon ein Kreuzlicht, es antwortet aber "
+                 "nicht (angehalten oder blockiert). Beenden Sie es, dann starten Sie "
+                 "Kreuzlicht neu.\n");
+    std::exit(1);
+  }
+  // From here an end asked for is a clean one (the socket goes), also while Qt starts.
+  linuxentry::CatchEndSignals();
+  if (claim.lockFd < 0) {
+    std::fprintf(stderr,
+                 "Kreuzlicht: Kein eigenes Verzeichnis für die Sperre gefunden (XDG_RUNTIME_DIR "
+                 "und das temporäre Verzeichnis sind nicht nutzbar); ein zweiter Start wird "
+                 "nicht erkannt.\n");
   }
   std::unique_ptr<Platform> platform = StartOnDisplay(options, display);
-  if (claim.listenFd >= 0) ListenForSecondStarts(claim.listenFd);
+  if (claim.listenFd >= 0) linuxentry::AnswerSecondStarts(claim.listenFd, RaiseWindows);
   // The notifier lives in the application object, which the platform owns.
   linuxentry::QuitOnSignals([p = platform.get()] { p->Quit(); });
   return platform;
@@ -199,9 +217,7 @@ namespace {
 
 std::unique_ptr<Platform> StartOnDisplay(const linuxentry::CommandOptions& options,
                                          const std::string& display) {
-  // A build without X11 tries Wayland wherever there is a compositor.
-  if (!options.forceX11 && !Environment("WAYLAND_DISPLAY").empty() &&
-      (Environment("XDG_SESSION_TYPE") == "wayland" || !kHasX11)) {
+  if (!options.forceX11 && WaylandSession()) {
     String refusal;
     if (auto platform = TryWayland(refusal)) return platform;
     if (!display.empty() || !kHasX11) return StartOnX11(display, refusal);

@@ -7,6 +7,9 @@
 
 namespace linuxentry {
 
+// Catches the signals from now on; one that comes before QuitOnSignals waits for it.
+void CatchEndSignals();
+
 // Call once the application object exists; quit runs on the event loop's thread.
 void QuitOnSignals(std::function<void()> quit);
 

@@ -270,11 +270,12 @@ void NullPlatform::ShowMessageBox(const String&, const String& text) {
   if (onMessageBox) onMessageBox();
 }
 
-void NullPlatform::Run() {
+int NullPlatform::Run() {
   log.emplace_back("run");
   running = true;
   if (onRun && !quitRequested) onRun();
   running = false;
+  return loopExitCode;
 }
 
 void NullPlatform::Quit() {

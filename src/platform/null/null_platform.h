@@ -206,6 +206,7 @@ class NullPlatform final : public platform::Platform {
   std::set<std::pair<unsigned, unsigned>> heldByOtherPrograms;  // (modifiers, key)
   std::map<unsigned, String> keyNames;                          // names the "system" gives
   std::function<void()> onRun;         // runs inside the event loop, then the loop returns
+  int loopExitCode = 0;                // what the loop returns (non-zero: the system ended it)
   std::function<void()> onCursorRead;  // runs at every pointer read; may raise a platform error
   std::function<void()> onMessageBox;  // runs while a message box is open
 
@@ -265,7 +266,7 @@ class NullPlatform final : public platform::Platform {
   bool UnregisterSystemHotKey(platform::DialogPeer& window, int id) override;
   String KeyName(unsigned virtualKey) override;
   void ShowMessageBox(const String& title, const String& text) override;
-  void Run() override;
+  int Run() override;
   void Quit() override;
 
  private:

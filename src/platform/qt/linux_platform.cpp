@@ -1,5 +1,6 @@
 #include "platform/qt/linux_platform.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <cmath>
@@ -94,21 +95,34 @@ void LinuxPlatform::ShowMessageBox(const platform::String& title, const platform
   // Also on stderr, for logs and for whoever starts the program from a terminal.
   std::fprintf(stderr, "%s: %s\n", base::StringToUtf8(title).c_str(),
                base::StringToUtf8(text).c_str());
+  if (quitting_) return;  // the program is ending: no box holds it up
   QMessageBox box(QMessageBox::Warning, ToQString(title), ToQString(text), QMessageBox::Ok);
   box.exec();
 }
 
-void LinuxPlatform::Run() {
-  if (!quitting_) QApplication::exec();
+int LinuxPlatform::Run() {
+  if (quitting_) return exitCode_;
+  const int code = QApplication::exec();
+  return exitCode_ != 0 ? exitCode_ : code;
 }
 
 void LinuxPlatform::Quit() {
   quitting_ = true;
+  // A box opened before the loop runs has a loop of its own, which Qt's quit does not reach
+  // (a signal during a start-up message box): it closes as if its OK were pressed.
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<QMessageBox*>(window)) box->done(QMessageBox::Ok);
+  }
   QCoreApplication::quit();
 }
 
-std::unique_ptr<platform::Platform> StartLinuxPlatform(const char* qtPlugin,
-                                                       const DisplayConnector& connect) {
+void LinuxPlatform::EndLoop(int exitCode) {
+  exitCode_ = exitCode;
+  Quit();
+}
+
+std::unique_ptr<LinuxPlatform> StartLinuxPlatform(const char* qtPlugin,
+                                                  const DisplayConnector& connect) {
   auto app = StartApplication(qtPlugin);
   auto display = connect();
   if (!display) return nullptr;

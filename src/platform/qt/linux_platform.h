@@ -44,8 +44,10 @@ class LinuxPlatform : public platform::Platform {
 
   void ShowMessageBox(const platform::String& title, const platform::String& text) override;
 
-  void Run() override;
+  int Run() override;
   void Quit() override;
+  // Ends the program with exitCode, from inside the event loop or before it runs.
+  void EndLoop(int exitCode);
 
  private:
   static int ScreenDpi();  // the primary monitor's, which the bars take
@@ -57,12 +59,13 @@ class LinuxPlatform : public platform::Platform {
   base::AtomTable atoms_;
   std::vector<WindowBase*> dialogs_;  // alive, for the hotkeys registered on them
   bool quitting_ = false;
+  int exitCode_ = 0;  // of an end the program did not ask for
 };
 
 // Starts Qt on its platform plugin qtPlugin (null: the one QT_QPA_PLATFORM or Qt's default
 // names), then connects the display backend. Null when connect finds no display.
 using DisplayConnector = std::function<std::unique_ptr<DisplayBackend>()>;
-std::unique_ptr<platform::Platform> StartLinuxPlatform(const char* qtPlugin,
-                                                       const DisplayConnector& connect);
+std::unique_ptr<LinuxPlatform> StartLinuxPlatform(const char* qtPlugin,
+                                                  const DisplayConnector& connect);
 
 }  // namespace qt

@@ -16,9 +16,11 @@ namespace {
 // "-2147483648, -2147483648" is the longest answer there is.
 constexpr std::size_t kMaxReply = 32;
 
-bool IsSocket(const std::string& path) {
+// Only a socket of the user's own is asked: /tmp is everybody's, and there another user could
+// put a socket that answers with positions of its choice.
+bool IsOurSocket(const std::string& path) {
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+  return lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == geteuid();
 }
 
 // One whole int at the front of text, which it then drops.
@@ -36,9 +38,9 @@ std::string HyprlandSocketPath(const char* signature, const char* runtimeDir) {
   if (signature == nullptr || *signature == '\0' || std::strchr(signature, '/') != nullptr)
     return {};
   const std::string tail = std::string("/hypr/") + signature + "/.socket.sock";
-  if (runtimeDir != nullptr && *runtimeDir != '\0' && IsSocket(runtimeDir + tail))
+  if (runtimeDir != nullptr && *runtimeDir != '\0' && IsOurSocket(runtimeDir + tail))
     return runtimeDir + tail;
-  if (IsSocket("/tmp" + tail)) return "/tmp" + tail;
+  if (IsOurSocket("/tmp" + tail)) return "/tmp" + tail;
   return {};
 }
 

@@ -12,7 +12,8 @@
 namespace wayland {
 
 // The request socket of the Hyprland instance signature names, under runtimeDir (Hyprland
-// 0.40 and later) or /tmp (before); empty when signature is empty or neither place has one.
+// 0.40 and later) or /tmp (before); empty when signature is empty or neither place has one
+// that belongs to the user.
 std::string HyprlandSocketPath(const char* signature, const char* runtimeDir);
 
 // A non-blocking connection to path with request sent; -1 when that failed at once.

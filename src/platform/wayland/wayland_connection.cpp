@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include <poll.h>
+
 #include "ext-image-capture-source-v1-client.h"
 #include "ext-image-copy-capture-v1-client.h"
 #include "single-pixel-buffer-v1-client.h"
@@ -20,7 +22,7 @@
 namespace wayland {
 
 // Drives the connection from Qt's loop: reads when the socket is readable, flushes before the
-// loop waits (requests made by a tick go out in one write).
+// loop waits and after each batch of bar updates (requests made by a tick go out in one write).
 class EventPump {
  public:
   EventPump(wl_display* display, std::function<void()> lost)
@@ -38,8 +40,22 @@ class EventPump {
   void Flush() {
     if (dead_) return;
     wl_display_dispatch_pending(display_);
-    // NOTE: EAGAIN means the socket buffer is full; the rest goes with the next flush.
-    if (wl_display_flush(display_) < 0 && errno != EAGAIN) Lost();
+    Send();
+  }
+
+  // Writes out what libwayland holds. NOTE: its buffer is small (4 KiB in 1.21); a request
+  // that does not fit makes it write the buffer out itself, and when the socket is full then
+  // too, the connection ends. So on EAGAIN this waits until the compositor has read (a second
+  // at most: the rest goes with the next flush).
+  void Send() {
+    if (dead_) return;
+    while (wl_display_flush(display_) < 0) {
+      if (errno != EAGAIN) return Lost();
+      pollfd room{wl_display_get_fd(display_), POLLOUT, 0};
+      const int ready = poll(&room, 1, kSendWaitMs);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return;
+    }
   }
 
  private:
@@ -52,6 +68,8 @@ class EventPump {
     }
     if (wl_display_dispatch_pending(display_) < 0) Lost();
   }
+
+  static constexpr int kSendWaitMs = 1000;
 
   void Lost() {
     dead_ = true;
@@ -196,7 +214,7 @@ void WaylandConnection::AttachToEventLoop(std::function<void()> lost) {
 }
 
 void WaylandConnection::Flush() {
-  if (pump_) pump_->Flush();
+  if (pump_) pump_->Send();
 }
 
 }  // namespace wayland

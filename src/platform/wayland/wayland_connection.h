@@ -44,6 +44,7 @@ class WaylandConnection {
   // Reads and dispatches events whenever the socket has some, and flushes requests whenever
   // the loop is about to wait. lost runs once when the compositor closes the connection.
   void AttachToEventLoop(std::function<void()> lost);
+  // Sends the requests made so far, waiting while the compositor's socket is full.
   void Flush();
 
   wl_display* Display() const { return display_; }

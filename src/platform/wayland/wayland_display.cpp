@@ -1,6 +1,7 @@
 #include "platform/wayland/wayland_display.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -42,13 +43,21 @@ std::unique_ptr<WaylandConnection> ConnectWayland(std::string& missing) {
 
 WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection)
     : connection_(std::move(connection)) {
-  connection_->AttachToEventLoop([] {
+  connection_->AttachToEventLoop([this] {
     std::fprintf(stderr, "Kreuzlicht: die Verbindung zum Wayland-Compositor ist abgebrochen.\n");
-    QCoreApplication::exit(1);
+    if (lost_) {
+      lost_();
+    } else {
+      QCoreApplication::exit(1);
+    }
   });
   // The outputs the connection has learnt of so far; later changes come through OnChange.
   screens_ = SizesOf(connection_->Screens().Shown());
   connection_->Screens().OnChange([this] { OnOutputsChanged(); });
+  toggleTimer_ = std::make_unique<QTimer>();
+  toggleTimer_->setSingleShot(true);
+  toggleTimer_->setInterval(0);
+  QObject::connect(toggleTimer_.get(), &QTimer::timeout, [this] { ApplyToggles(); });
   service_ = std::make_unique<PointerService>(PointerService::Handlers{
       [this](int x, int y) { OnPointerMoved(x, y); }, [this] { OnToggle(); }});
   const auto later = [this](const base::String& notice) {
@@ -76,6 +85,18 @@ void WaylandDisplay::OnPointerMoved(int x, int y) {
 }
 
 void WaylandDisplay::OnToggle() {
+  // A held key bound to `kreuzlicht --toggle` repeats: the toggles that come in before the
+  // loop gets round to them count as one, or as none when they are even.
+  if (pendingToggles_++ == 0) toggleTimer_->start();
+}
+
+void WaylandDisplay::ApplyToggles() {
+  const bool odd = pendingToggles_ % 2 != 0;
+  pendingToggles_ = 0;
+  if (!odd) {
+    if (loop_) loop_->OnInput();
+    return;
+  }
   // Copied: a handler may change the registrations.
   const auto hotkeys = hotkeys_;
   for (const auto& [window, id] : hotkeys)
@@ -140,10 +161,11 @@ void WaylandDisplay::ReleaseShortcut() {
 base::String WaylandDisplay::KeyName(unsigned virtualKey) { return xkb::KeysymName(virtualKey); }
 
 void WaylandDisplay::UpdateBars(const std::vector<platform::WindowUpdate>& updates) {
-  // The requests go out together when the loop is about to wait.
   for (const platform::WindowUpdate& update : updates)
     if (LayerBar* bar = platform::FindPeer(bars_, update.bar))
       bar->Apply(update.look, update.changes);
+  // The batch goes out together, before the next can pile up behind it.
+  connection_->Flush();
 }
 
 unsigned WaylandDisplay::SafetyPeriodMs() { return kSafetyPeriodMs; }

@@ -13,6 +13,8 @@
 
 #include "platform/qt/display_backend.h"
 
+class QTimer;
+
 namespace wayland {
 
 class LayerBar;
@@ -50,6 +52,8 @@ class WaylandDisplay : public qt::DisplayBackend {
   // What the user must know about this desktop (no position source, no D-Bus service); empty
   // when everything works.
   const base::String& Notice() const { return notice_; }
+  // What ends the program when the compositor has gone (by default the event loop, with 1).
+  void OnConnectionLost(std::function<void()> lost) { lost_ = std::move(lost); }
   // Where notices go that arise while the program runs (the portal refused the hotkey, a
   // position source stopped working).
   void OnLaterNotice(std::function<void(const base::String&)> show) {
@@ -63,6 +67,7 @@ class WaylandDisplay : public qt::DisplayBackend {
  private:
   void OnPointerMoved(int x, int y);
   void OnToggle();
+  void ApplyToggles();
   // The portal's shortcut goes with the last hotkey.
   void ReleaseShortcut();
   void OnOutputsChanged();
@@ -78,8 +83,11 @@ class WaylandDisplay : public qt::DisplayBackend {
   bool havePointer_ = false;
   base::TPoint pointer_;
   std::vector<std::pair<qt::WindowBase*, int>> hotkeys_;
+  std::unique_ptr<QTimer> toggleTimer_;
+  unsigned pendingToggles_ = 0;
   base::String notice_;
   std::function<void(const base::String&)> laterNotice_;
+  std::function<void()> lost_;
 };
 
 // Our own connection to the compositor on WAYLAND_DISPLAY, made before Qt starts. Null when

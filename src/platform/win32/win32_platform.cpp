@@ -110,7 +110,10 @@ class Win32Platform final : public Platform {
     MessageBoxW(owner, Wide(text).c_str(), Wide(title).c_str(), MB_OK | (owner ? 0 : MB_TASKMODAL));
   }
 
-  void Run() override { RunEventLoop(context_); }
+  int Run() override {
+    RunEventLoop(context_);
+    return 0;
+  }
 
   void Quit() override {
     context_.quitting = true;

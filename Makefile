@@ -25,7 +25,8 @@ checks: unit linux
 	tools/check-tidy.sh build/null build/linux
 
 linux:
-	@$(ENSURE) tools/packages/core.txt tools/packages/linux.txt tools/packages/wayland.txt
+	@$(ENSURE) tools/packages/core.txt tools/packages/linux.txt tools/packages/wayland.txt \
+	  tools/packages/gnome.txt
 	cmake --preset linux >/dev/null
 	cmake --build --preset linux -j $(JOBS)
 

@@ -1,13 +1,16 @@
 // The Linux program's platform: the Qt half on the display backend of the session it runs in.
-// A Wayland session whose compositor offers layer-shell gets the Wayland backend; any other
-// session with an X display runs on X11 (in a Wayland session through Xwayland, with a notice
-// of what does not work there). Also the entry of `--toggle`, which only talks to the running
-// program.
+// A Wayland session whose compositor offers layer-shell gets the Wayland backend; GNOME's
+// Wayland session gets the GNOME backend when the program's GNOME Shell extension answers; any
+// other session with an X display runs on X11 (in a Wayland session through Xwayland, with a
+// notice of what does not work there and, on GNOME, of how to install the extension). Also the
+// entry of `--toggle`, which only talks to the running program, and of
+// `--install-gnome-extension`.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +20,11 @@
 
 #include "base/text.h"
 #include "platform/command_line.h"
+#include "platform/gnome/extension_install.h"
+#include "platform/gnome/extension_notice.h"
+#include "platform/gnome/gnome_display.h"
+#include "platform/gnome/shell_names.h"
+#include "platform/gnome/shell_probe.h"
 #include "platform/linux/command_options.h"
 #include "platform/linux/quit_on_signals.h"
 #include "platform/linux/single_instance.h"
@@ -72,6 +80,30 @@ std::unique_ptr<Platform> StartOnWayland(std::unique_ptr<wayland::WaylandConnect
   return platform;
 }
 
+std::unique_ptr<Platform> StartOnGnome() {
+  gnome::GnomeDisplay* display = nullptr;
+  auto platform = qt::StartLinuxPlatform(nullptr, [&] {
+    auto backend = std::make_unique<gnome::GnomeDisplay>();
+    display = backend.get();
+    return backend;
+  });
+  if (!display->Notice().empty()) PostNotice(*platform, display->Notice());
+  display->OnLaterNotice([&p = *platform](const String& text) { PostNotice(p, text); });
+  return platform;
+}
+
+// XDG_CURRENT_DESKTOP is a list ("ubuntu:GNOME").
+bool GnomeSession() {
+  const std::string desktops = Environment("XDG_CURRENT_DESKTOP");
+  std::size_t start = 0;
+  while (start <= desktops.size()) {
+    const std::size_t end = std::min(desktops.find(':', start), desktops.size());
+    if (desktops.compare(start, end - start, "GNOME") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 // Why a Wayland session cannot have the Wayland backend; empty when it can. Sets connection.
 String WaylandRefusal(std::unique_ptr<wayland::WaylandConnection>& connection) {
   std::string missing;
@@ -109,6 +141,13 @@ void ListenForSecondStarts(int listenFd) {
 std::unique_ptr<Platform> StartOnDisplay(const linuxentry::CommandOptions& options,
                                          const std::string& display);
 
+[[noreturn]] void RunInstallGnomeExtension() {
+  const CommandLineArgs& args = CommandLine();
+  int argc = 1;
+  QCoreApplication app(argc, args.argv);
+  std::exit(gnome::InstallExtension());
+}
+
 [[noreturn]] void RunToggle() {
   int argc = 1;
   static char name[] = "kreuzlicht";
@@ -139,6 +178,7 @@ std::unique_ptr<Platform> CreatePlatform() {
     std::exit(2);
   }
   if (options.toggle) RunToggle();
+  if (options.installGnomeExtension) RunInstallGnomeExtension();
 
   const std::string display = Environment("DISPLAY");
   // Before anything else, the settings file above all: a second start changes nothing.
@@ -166,13 +206,17 @@ std::unique_ptr<Platform> StartOnDisplay(const linuxentry::CommandOptions& optio
     std::unique_ptr<wayland::WaylandConnection> connection;
     const String refusal = WaylandRefusal(connection);
     if (refusal.empty()) return StartOnWayland(std::move(connection));
+    // NOTE: Mutter offers no layer-shell; only code inside GNOME Shell draws above every window.
+    const unsigned protocol = gnome::ShellExtensionProtocol();
+    if (protocol == gnome::kShellProtocol) return StartOnGnome();
+    const bool gnome = GnomeSession() || protocol != 0;
     if (display.empty()) {
       std::fprintf(stderr, "Kreuzlicht: %s Eine X11-Anzeige (Xwayland) gibt es auch nicht.\n",
                    base::StringToUtf8(refusal).c_str());
       std::exit(1);
     }
     auto platform = StartOnX11(display);
-    PostNotice(*platform, refusal + kXwaylandLimits);
+    PostNotice(*platform, (gnome ? gnome::ExtensionNotice(protocol) : refusal) + kXwaylandLimits);
     return platform;
   }
   // NOTE: a Wayland session with XWayland sets DISPLAY too; --x11 runs there.

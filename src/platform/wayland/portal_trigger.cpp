@@ -7,16 +7,22 @@
 
 namespace wayland {
 
-std::string PortalTrigger(unsigned modifiers, unsigned virtualKey) {
+std::string KeysymNameOf(unsigned virtualKey) {
   const std::uint32_t keysym = x11::KeysymForVirtualKey(virtualKey);
   char name[64];
   const int n = keysym != 0 ? xkb_keysym_get_name(keysym, name, sizeof name) : 0;
   if (n <= 0 || n >= static_cast<int>(sizeof name)) return {};
+  return {name, static_cast<std::size_t>(n)};
+}
+
+std::string PortalTrigger(unsigned modifiers, unsigned virtualKey) {
+  const std::string key = KeysymNameOf(virtualKey);
+  if (key.empty()) return {};
   std::string trigger;
   if (modifiers & base::kModControl) trigger += "CTRL+";
   if (modifiers & base::kModAlt) trigger += "ALT+";
   if (modifiers & base::kModShift) trigger += "SHIFT+";
-  return trigger.append(name, static_cast<std::size_t>(n));
+  return trigger + key;
 }
 
 }  // namespace wayland

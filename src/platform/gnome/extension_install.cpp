@@ -96,8 +96,8 @@ int InstallExtension() {
   }
   const QString to = UserExtensionsDir();
   if (!Copy(from, to)) {
-    Say(stderr, QStringLiteral("Die GNOME-Shell-Erweiterung ließ sich nicht nach %1 kopieren.")
-                    .arg(to));
+    Say(stderr,
+        QStringLiteral("Die GNOME-Shell-Erweiterung ließ sich nicht nach %1 kopieren.").arg(to));
     return 1;
   }
   if (!Enable()) {

@@ -16,7 +16,7 @@ enum class ExtensionState { Unknown, Enabled, Disabled, Error, OutOfDate };
 
 ExtensionState AskShell() {
   QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("/org/gnome/Shell/Extensions"),
+      QLatin1String(kShellService), QStringLiteral("/org/gnome/Shell"),
       QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("GetExtensionInfo"));
   call.setAutoStartService(false);
   call.setArguments({QLatin1String(kExtensionUuid)});
@@ -29,7 +29,7 @@ ExtensionState AskShell() {
     case 1: return ExtensionState::Enabled;
     case 3: return ExtensionState::Error;
     case 4: return ExtensionState::OutOfDate;
-    case 99: return ExtensionState::Unknown;  // uninstalled
+    case 99: return ExtensionState::Unknown;   // uninstalled
     default: return ExtensionState::Disabled;  // disabled, initialised, (de)activating
   }
 }
@@ -60,8 +60,9 @@ base::String ExtensionNotice(unsigned protocol) {
       return text + u"Sie ist eingeschaltet, antwortet aber nicht. " + kReinstall;
     case ExtensionState::Error:
     case ExtensionState::OutOfDate:
-      return text + u"GNOME hat sie nicht laden können (Fehler, oder nicht für diese "
-                    u"GNOME-Version). " +
+      return text +
+             u"GNOME hat sie nicht laden können (Fehler, oder nicht für diese "
+             u"GNOME-Version). " +
              kReinstall;
     case ExtensionState::Unknown: break;
   }

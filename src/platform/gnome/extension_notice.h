@@ -1,6 +1,7 @@
 // What a GNOME session without a working Kreuzlicht extension tells the user, in German: what
 // to run, and that GNOME loads a newly installed extension only after logging out and in. Asks
-// the shell (org.gnome.Shell.Extensions) how it knows the extension; call once Qt runs.
+// the shell (its org.gnome.Shell.Extensions interface) how it knows the extension; call once
+// Qt runs.
 #pragma once
 
 #include "base/types.h"

@@ -51,25 +51,25 @@ GnomeDisplay::GnomeDisplay() {
     notice_ = kNoService;
     return;
   }
-  link_ = std::make_unique<ShellLink>(ShellLink::Handlers{
-      [this](int x, int y) { OnPointerMoved(x, y); },
-      [this](const std::vector<base::TRect>& monitors, int primary) {
-        OnMonitorsChanged(monitors, primary);
-      },
-      [this] { OnToggle(); },
-      [this] {
-        // The extension came back (enabled again, the screen unlocked): it has nothing of ours.
-        if (Attach()) {
-          std::vector<platform::WindowUpdate> all;
-          for (ShellBar* bar : bars_) all.push_back({bar, bar->Look(), ~0u});
-          UpdateBars(all);
-          if (!portal_ && !hotkeys_.empty()) link_->GrabAccelerator(accelerator_);
-        }
-      }});
+  link_ = std::make_unique<ShellLink>(
+      ShellLink::Handlers{[this](int x, int y) { OnPointerMoved(x, y); },
+                          [this](const std::vector<base::TRect>& monitors, int primary) {
+                            OnMonitorsChanged(monitors, primary);
+                          },
+                          [this] { OnToggle(); }, [this] { OnExtensionBack(); }});
   if (!Attach()) notice_ = kRefused;
 }
 
 GnomeDisplay::~GnomeDisplay() = default;
+
+void GnomeDisplay::OnExtensionBack() {
+  // Enabled again (the screen was unlocked, the user switched it on): it has nothing of ours.
+  if (!Attach()) return;
+  std::vector<platform::WindowUpdate> all;
+  for (ShellBar* bar : bars_) all.push_back({bar, bar->Look(), ~0u});
+  UpdateBars(all);
+  if (!portal_ && !hotkeys_.Empty()) link_->GrabAccelerator(accelerator_);
+}
 
 bool GnomeDisplay::Attach() {
   std::string version;
@@ -98,10 +98,7 @@ void GnomeDisplay::OnMonitorsChanged(const std::vector<base::TRect>& monitors, i
 }
 
 void GnomeDisplay::OnToggle() {
-  // Copied: a handler may change the registrations.
-  const auto hotkeys = hotkeys_;
-  for (const auto& [window, id] : hotkeys)
-    if (auto* events = window->Events()) events->OnHotKey(id);
+  hotkeys_.Fire();
   if (loop_) loop_->OnInput();
 }
 
@@ -124,8 +121,7 @@ bool GnomeDisplay::RegisterHotKey(qt::WindowBase& window, int id, unsigned modif
                                   unsigned key) {
   // `kreuzlicht --toggle` reaches the hotkeys through the service in any case.
   if (key == 0 || !service_->Registered()) return false;
-  UnregisterHotKey(window, id);
-  hotkeys_.emplace_back(&window, id);
+  hotkeys_.Add(window, id);
   if (portal_) {
     portal_->Bind(wayland::PortalTrigger(modifiers, key));
     return true;
@@ -135,20 +131,17 @@ bool GnomeDisplay::RegisterHotKey(qt::WindowBase& window, int id, unsigned modif
 }
 
 bool GnomeDisplay::UnregisterHotKey(qt::WindowBase& window, int id) {
-  const bool found = std::erase_if(hotkeys_, [&](const auto& h) {
-                       return h.first == &window && h.second == id;
-                     }) > 0;
+  const bool found = hotkeys_.Remove(window, id);
   if (found) ReleaseShortcut();
   return found;
 }
 
 void GnomeDisplay::ForgetHotKeys(qt::WindowBase& window) {
-  if (std::erase_if(hotkeys_, [&](const auto& h) { return h.first == &window; }) > 0)
-    ReleaseShortcut();
+  if (hotkeys_.Forget(window)) ReleaseShortcut();
 }
 
 void GnomeDisplay::ReleaseShortcut() {
-  if (!hotkeys_.empty()) return;
+  if (!hotkeys_.Empty()) return;
   if (portal_) {
     portal_->Release();
   } else if (!accelerator_.empty()) {
@@ -161,14 +154,13 @@ base::String GnomeDisplay::KeyName(unsigned virtualKey) { return x11::KeysymName
 
 void GnomeDisplay::UpdateBars(const std::vector<platform::WindowUpdate>& updates) {
   if (!link_) return;
-  std::vector<BarWire> batch;
-  batch.reserve(updates.size());
+  batch_.clear();
   for (const platform::WindowUpdate& update : updates) {
     auto* bar = static_cast<ShellBar*>(update.window);
     bar->Apply(update.look, update.changes);
-    batch.push_back(bar->Wire());
+    batch_.push_back(bar->Wire());
   }
-  if (!batch.empty()) link_->Apply(batch);
+  if (!batch_.empty()) link_->Apply(batch_);
 }
 
 }  // namespace gnome

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/qt/display_backend.h"
+#include "platform/qt/toggle_hotkeys.h"
 
 namespace wayland {
 class PointerService;
@@ -22,6 +23,7 @@ namespace gnome {
 
 class ShellBar;
 class ShellLink;
+struct BarWire;
 
 class GnomeDisplay : public qt::DisplayBackend {
  public:
@@ -56,6 +58,7 @@ class GnomeDisplay : public qt::DisplayBackend {
 
  private:
   bool Attach();
+  void OnExtensionBack();
   void OnPointerMoved(int x, int y);
   void OnMonitorsChanged(const std::vector<base::TRect>& monitors, int primary);
   void OnToggle();
@@ -67,12 +70,13 @@ class GnomeDisplay : public qt::DisplayBackend {
   std::unique_ptr<ShellLink> link_;
   std::unique_ptr<wayland::PortalShortcuts> portal_;  // GNOME 48 and later
   std::vector<ShellBar*> bars_;
+  std::vector<BarWire> batch_;  // UpdateBars' storage, kept so that a tick allocates less
   unsigned nextBarIndex_ = 0;
   platform::LoopEvents* loop_ = nullptr;
   platform::ScreenSizes screens_;
   bool havePointer_ = false;
   base::TPoint pointer_;
-  std::vector<std::pair<qt::WindowBase*, int>> hotkeys_;
+  qt::ToggleHotkeys hotkeys_;
   std::string accelerator_;  // grabbed through the extension (before GNOME 48)
   base::String notice_;
   std::function<void(const base::String&)> laterNotice_;

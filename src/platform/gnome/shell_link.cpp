@@ -57,9 +57,9 @@ ShellLink::ShellLink(Handlers handlers) : handlers_(std::move(handlers)) {
 ShellLink::~ShellLink() = default;
 
 QDBusMessage ShellLink::Call(const char* method, const QList<QVariant>& args) {
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QLatin1String(kShellService), QLatin1String(kShellObject), QLatin1String(kShellInterface),
-      QLatin1String(method));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(QLatin1String(kShellService), QLatin1String(kShellObject),
+                                     QLatin1String(kShellInterface), QLatin1String(method));
   call.setAutoStartService(false);
   call.setArguments(args);
   return QDBusConnection::sessionBus().call(call, QDBus::Block, kCallTimeoutMs);
@@ -76,9 +76,9 @@ bool ShellLink::Attach(std::string& shellVersion) {
 }
 
 void ShellLink::Apply(const std::vector<BarWire>& bars) {
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QLatin1String(kShellService), QLatin1String(kShellObject), QLatin1String(kShellInterface),
-      QStringLiteral("Apply"));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(QLatin1String(kShellService), QLatin1String(kShellObject),
+                                     QLatin1String(kShellInterface), QStringLiteral("Apply"));
   call.setAutoStartService(false);
   const QList<BarWire> list(bars.begin(), bars.end());
   call.setArguments({QVariant::fromValue(list)});

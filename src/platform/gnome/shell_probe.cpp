@@ -34,8 +34,8 @@ unsigned ShellExtensionProtocol() {
   }
   dbus_connection_set_exit_on_disconnect(bus, FALSE);
   unsigned protocol = 0;
-  DBusMessage* call = dbus_message_new_method_call(kShellService, kShellObject,
-                                                   DBUS_INTERFACE_PROPERTIES, "Get");
+  DBusMessage* call =
+      dbus_message_new_method_call(kShellService, kShellObject, DBUS_INTERFACE_PROPERTIES, "Get");
   if (call != nullptr) {
     const char* interface = kShellInterface;
     const char* property = "Protocol";

@@ -44,6 +44,13 @@ constexpr char16_t kXwaylandLimits[] =
     u"nicht durchscheinend und fangen dort Mausklicks ab; die Tastenkombination wirkt nur, "
     u"solange ein X11-Fenster den Fokus hat.";
 
+// NOTE: GNOME 43's Xwayland showed the bars translucent in one run and opaque in the next; the
+// notice on GNOME says only what holds there always.
+constexpr char16_t kXwaylandLimitsGnome[] =
+    u" Kreuzlicht läuft deshalb über Xwayland, und dort gilt: Die Balken folgen dem Mauszeiger "
+    u"nur über Fenstern von X11-Programmen, nicht über den übrigen (Wayland-)Fenstern; die "
+    u"Tastenkombination wirkt nur, solange ein X11-Fenster den Fokus hat.";
+
 // Empty when the variable is unset.
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -216,7 +223,8 @@ std::unique_ptr<Platform> StartOnDisplay(const linuxentry::CommandOptions& optio
       std::exit(1);
     }
     auto platform = StartOnX11(display);
-    PostNotice(*platform, (gnome ? gnome::ExtensionNotice(protocol) : refusal) + kXwaylandLimits);
+    PostNotice(*platform, gnome ? gnome::ExtensionNotice(protocol) + kXwaylandLimitsGnome
+                                : refusal + kXwaylandLimits);
     return platform;
   }
   // NOTE: a Wayland session with XWayland sets DISPLAY too; --x11 runs there.

@@ -7,6 +7,8 @@
 
 namespace wayland {
 
+namespace {
+
 std::string KeysymNameOf(unsigned virtualKey) {
   const std::uint32_t keysym = x11::KeysymForVirtualKey(virtualKey);
   char name[64];
@@ -15,14 +17,20 @@ std::string KeysymNameOf(unsigned virtualKey) {
   return {name, static_cast<std::size_t>(n)};
 }
 
-std::string PortalTrigger(unsigned modifiers, unsigned virtualKey) {
+}  // namespace
+
+std::string NamedHotkey(unsigned modifiers, unsigned virtualKey, const ModifierNames& names) {
   const std::string key = KeysymNameOf(virtualKey);
   if (key.empty()) return {};
-  std::string trigger;
-  if (modifiers & base::kModControl) trigger += "CTRL+";
-  if (modifiers & base::kModAlt) trigger += "ALT+";
-  if (modifiers & base::kModShift) trigger += "SHIFT+";
-  return trigger + key;
+  std::string hotkey;
+  if (modifiers & base::kModControl) hotkey += names.control;
+  if (modifiers & base::kModAlt) hotkey += names.alt;
+  if (modifiers & base::kModShift) hotkey += names.shift;
+  return hotkey + key;
+}
+
+std::string PortalTrigger(unsigned modifiers, unsigned virtualKey) {
+  return NamedHotkey(modifiers, virtualKey, {"CTRL+", "ALT+", "SHIFT+"});
 }
 
 }  // namespace wayland

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/qt/display_backend.h"
+#include "platform/qt/toggle_hotkeys.h"
 
 namespace wayland {
 
@@ -79,7 +80,7 @@ class WaylandDisplay : public qt::DisplayBackend {
   platform::ScreenSizes screens_;  // of the outputs' last change
   bool havePointer_ = false;
   base::TPoint pointer_;
-  std::vector<std::pair<qt::WindowBase*, int>> hotkeys_;
+  qt::ToggleHotkeys hotkeys_;
   base::String notice_;
   std::function<void(const base::String&)> laterNotice_;
 };

@@ -64,6 +64,7 @@ class GnomeSession(ws.Session):
                     lambda: self.has_owner("org.gnome.Mutter.RemoteDesktop"))
         if x11:
             self.env["DISPLAY"] = ws.wait_for("the shell's X display", self.x_display)
+            self.env["XAUTHORITY"] = ws.wait_for("Xwayland's authority", self.x_authority)
         if extension == "enabled":
             ws.wait_for("the extension in the shell", self.extension_answers)
         self.remote = self.spawn([sys.executable, os.path.join(os.path.dirname(__file__),
@@ -112,6 +113,11 @@ class GnomeSession(ws.Session):
     def x_display(self):
         m = re.search(r"Using public X11 display (:\d+)", self.shell_log())
         return m.group(1) if m else None
+
+    def x_authority(self):
+        """NOTE: Mutter's Xwayland admits only clients with the cookie in this file."""
+        names = [n for n in os.listdir(self.runtime) if n.startswith(".mutter-Xwaylandauth.")]
+        return os.path.join(self.runtime, names[0]) if names else None
 
     def shell_log(self):
         with open(os.path.join(self.tmp, "shell.log"), encoding="utf-8", errors="replace") as f:
@@ -169,9 +175,28 @@ def bar_color(under):
 
 
 def no_bars(s):
-    """Whether the screenshot shows no pixel of a default bar over the background anywhere
-    the cross at any place could put one: rows and columns through the middle of the primary."""
+    """Whether the screenshot shows no run of 30 pixels of a default bar over the background
+    in any eighth row (a bar is 80 pixels thick, or runs from an edge to the cross; the
+    settings window's teal swatch is smaller)."""
     shot = s.screenshot()
     bar = bar_color(BLUE)
-    w, h = s.monitors[0]
-    return not shot.runs(h // 2 + 40, bar) and not shot.column_runs(w // 2, bar)
+    return not any(b - a >= 30 for y in range(0, shot.height, 8) for a, b in shot.runs(y, bar))
+
+
+def cross_at(s, x, y):
+    """None until the screenshot shows the cross at (x, y); then its row and column runs."""
+    gap, half, bar = ws.GAP, ws.WIDTH // 2, bar_color(BLUE)
+    shot = s.screenshot()
+    desktop = sum(w for w, _ in s.monitors)
+    # The bottom bar ends at the primary's bottom edge, or where the monitor below it ends.
+    bottom = min(s.monitors[0][1], next(h for w, h, left, _ in s.outputs if left <= x < left + w))
+    rows, cols = shot.runs(y, bar), shot.column_runs(x, bar)
+    want_rows = [(0, x - gap), (x + gap, desktop)]
+    # NOTE: GNOME's top panel lies under the top bar's first rows.
+    want_cols = [(y + gap, bottom)] if y + gap < bottom else []
+    top = [r for r in cols if r[1] == y - gap]
+    if rows == want_rows and [c for c in cols if c[0] >= y] == want_cols and top and \
+            ws.close(shot.pixel(x, y), BLUE) and \
+            shot.runs(y - gap - 10, bar) == [(x - half, x + half)]:
+        return rows, cols
+    return None

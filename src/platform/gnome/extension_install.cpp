@@ -58,6 +58,16 @@ QString UserExtensionsDir() {
   return data + QStringLiteral("/gnome-shell/extensions/") + QLatin1String(kExtensionUuid);
 }
 
+// Whether dir holds the files of from, byte for byte.
+bool SameFiles(const QString& from, const QString& dir) {
+  for (const QString& name : kFiles) {
+    QFile a(from + QLatin1Char('/') + name), b(dir + QLatin1Char('/') + name);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.readAll() != b.readAll())
+      return false;
+  }
+  return true;
+}
+
 bool Copy(const QString& from, const QString& to) {
   if (!QDir().mkpath(to)) return false;
   for (const QString& name : kFiles) {
@@ -94,8 +104,16 @@ int InstallExtension() {
                     .arg(form));
     return 1;
   }
-  const QString to = UserExtensionsDir();
-  if (!Copy(from, to)) {
+  QString to = UserExtensionsDir();
+  const QString system =
+      QStringLiteral("/usr/share/gnome-shell/extensions/") + QLatin1String(kExtensionUuid);
+  if (SameFiles(from, system)) {
+    // The package installed this very form for every user; a copy of the user's own would
+    // hide its updates.
+    for (const QString& name : kFiles) QFile::remove(to + QLatin1Char('/') + name);
+    QDir().rmdir(to);
+    to = system;
+  } else if (!Copy(from, to)) {
     Say(stderr,
         QStringLiteral("Die GNOME-Shell-Erweiterung ließ sich nicht nach %1 kopieren.").arg(to));
     return 1;

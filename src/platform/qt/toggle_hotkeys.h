@@ -20,9 +20,8 @@ class ToggleHotkeys {
   }
   // False when there was no such registration.
   bool Remove(WindowBase& window, int id) {
-    return std::erase_if(hotkeys_, [&](const auto& h) {
-             return h.first == &window && h.second == id;
-           }) > 0;
+    return std::erase_if(hotkeys_,
+                         [&](const auto& h) { return h.first == &window && h.second == id; }) > 0;
   }
   // Drops every registration of a window that goes away; false when it had none.
   bool Forget(WindowBase& window) {

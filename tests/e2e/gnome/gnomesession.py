@@ -16,6 +16,8 @@ UUID = "kreuzlicht@kreuzlicht.de"
 BLUE = (0, 0, 255)  # the sessions' desktop background
 XK_ESCAPE, XK_CONTROL_L, XK_ALT_L, XK_F4, XK_Q = 0xff1b, 0xffe3, 0xffe9, 0xffc1, 0x71
 BTN_LEFT = 272
+# A shell takes some seconds to start, more on a busy machine.
+SHELL_START = 4 * ws.TIMEOUT
 
 
 class GnomeSession(ws.Session):
@@ -59,14 +61,17 @@ class GnomeSession(ws.Session):
             argv += ["--virtual-monitor", f"{w}x{h}"]
         self.procs.append(self.spawn_shell(argv))
         self.env["WAYLAND_DISPLAY"] = "wayland-gnome"
-        ws.wait_for("GNOME Shell on the session bus", lambda: self.has_owner("org.gnome.Shell"))
-        ws.wait_for("Mutter's RemoteDesktop",
-                    lambda: self.has_owner("org.gnome.Mutter.RemoteDesktop"))
+        for name in ("org.gnome.Shell", "org.gnome.Mutter.RemoteDesktop"):
+            ws.wait_for(f"{name} on the session bus", lambda: self.has_owner(name),
+                        timeout=SHELL_START)
         if x11:
-            self.env["DISPLAY"] = ws.wait_for("the shell's X display", self.x_display)
-            self.env["XAUTHORITY"] = ws.wait_for("Xwayland's authority", self.x_authority)
+            self.env["DISPLAY"] = ws.wait_for("the shell's X display", self.x_display,
+                                              timeout=SHELL_START)
+            self.env["XAUTHORITY"] = ws.wait_for("Xwayland's authority", self.x_authority,
+                                                 timeout=SHELL_START)
         if extension == "enabled":
-            ws.wait_for("the extension in the shell", self.extension_answers)
+            ws.wait_for("the extension in the shell", self.extension_answers,
+                        timeout=SHELL_START)
         self.remote = self.spawn([sys.executable, os.path.join(os.path.dirname(__file__),
                                                                "gnome_remote.py")],
                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -74,7 +79,7 @@ class GnomeSession(ws.Session):
         self.procs.append(self.remote)
         if self.remote.stdout.readline().strip() != "ready":
             ws.fail(f"gnome_remote.py did not start: {self.shell_log()}")
-        ws.wait_for("the desktop", self.leave_overview)
+        ws.wait_for("the desktop", self.leave_overview, timeout=SHELL_START)
 
     def leave_overview(self):
         """NOTE: GNOME Shell starts in the overview, where Escape is heard only once its

@@ -43,6 +43,20 @@ def wakeups(pid):
     return n
 
 
+def cpu_over(pids, seconds, during=None):
+    """The % of one core of each of pids over seconds, or while during() runs, if given, and the
+    main-thread wakeups a second of the first."""
+    cpu0, woken0 = [task_ns(pid) for pid in pids], wakeups(pids[0])
+    start = time.monotonic()
+    if during:
+        during()
+    else:
+        time.sleep(seconds)
+    wall = time.monotonic() - start
+    cpu = [cpu_between(before, task_ns(pid)) / wall * 100 for before, pid in zip(cpu0, pids)]
+    return cpu, (wakeups(pids[0]) - woken0) / wall
+
+
 class TickSampler:
     """Reads the program's ticks file: the count so far, rewritten once a second. The count is
     the one at the file's modification time, so rates come from pairs of (mtime, count)."""

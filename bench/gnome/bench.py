@@ -18,7 +18,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from measure import cpu_between, percentile, spread_of, task_ns, version, wakeups  # noqa: E402
+from measure import cpu_over, percentile, spread_of, version  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e", "gnome"))
 import gnomesession as gs  # noqa: E402
 import waysession as ws  # noqa: E402
@@ -26,20 +26,6 @@ import waysession as ws  # noqa: E402
 RUNS = int(os.environ.get("RUNS", "5"))
 MOVES = int(os.environ.get("MOVES", "200"))
 REST_SECONDS = float(os.environ.get("REST_SECONDS", "10"))
-
-
-def cpu_over(pids, seconds, during=None):
-    """The % of one core of each of pids over seconds (running during, if given, meanwhile),
-    and the main-thread wakeups a second of the first."""
-    cpu0, woken0 = [task_ns(pid) for pid in pids], wakeups(pids[0])
-    start = time.monotonic()
-    if during:
-        during()
-    else:
-        time.sleep(seconds)
-    wall = time.monotonic() - start
-    cpu = [cpu_between(before, task_ns(pid)) / wall * 100 for before, pid in zip(cpu0, pids)]
-    return cpu, (wakeups(pids[0]) - woken0) / wall
 
 
 def latencies(profile):

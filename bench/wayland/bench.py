@@ -19,7 +19,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from measure import cpu_between, percentile, spread_of, task_ns, version, wakeups  # noqa: E402
+from measure import cpu_over, percentile, spread_of, version  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e", "wayland"))
 import waysession as ws  # noqa: E402
 from fake_hyprland import FakeHyprland  # noqa: E402
@@ -40,12 +40,7 @@ def commits(log):
 def at_rest(pids):
     """Over REST_SECONDS without motion: the % of one core of each of pids, and the main-thread
     wakeups a second of the first."""
-    cpu0, woken0 = [task_ns(pid) for pid in pids], wakeups(pids[0])
-    start = time.monotonic()
-    time.sleep(REST_SECONDS)
-    wall = time.monotonic() - start
-    cpu = [cpu_between(before, task_ns(pid)) / wall * 100 for before, pid in zip(cpu0, pids)]
-    return cpu, (wakeups(pids[0]) - woken0) / wall
+    return cpu_over(pids, REST_SECONDS)
 
 
 def sway_run():

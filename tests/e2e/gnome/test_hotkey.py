@@ -1,6 +1,9 @@
 """On GNOME 43 the extension grabs the hotkey for the program: the stored combination, pressed
 through RemoteDesktop's keyboard while no window of ours has the focus, hides the cross and
-shows it again; another combination does nothing."""
+shows it again; another combination does nothing. `kreuzlicht --toggle` does the same through
+the program's D-Bus service."""
+import os
+
 import gnomesession as gs
 import waysession as ws
 
@@ -26,6 +29,12 @@ with gs.GnomeSession(monitors=((1024, 768),)) as s:
         s.press(*keys)
         ws.wait_for(f"the cross shown again by {stored}", lambda: gs.cross_at(s, 500, 400))
         # The other combination, pressed before, had done nothing: one press hid, one showed.
+        if stored is None:
+            for want, shown in [("hidden", gs.no_bars),
+                                ("shown", lambda s: gs.cross_at(s, 500, 400))]:
+                if s.run([os.path.abspath(ws.PROGRAM), "--toggle"]).returncode != 0:
+                    ws.fail("kreuzlicht --toggle did not reach the program")
+                ws.wait_for(f"the cross {want} by --toggle", lambda: shown(s))
         s.program.terminate()
         if s.program.wait(timeout=ws.TIMEOUT) != 0:
             ws.fail(f"SIGTERM: exit code {s.program.returncode}: {s.log()}")

@@ -41,8 +41,8 @@ class DialogWindow::Widget : public QWidget {
   DialogWindow& owner_;
 };
 
-DialogWindow::DialogWindow(DisplayBackend& display, const platform::WindowState& state,
-                           platform::WindowEvents* events)
+DialogWindow::DialogWindow(DisplayBackend& display, const platform::DialogState& state,
+                           platform::DialogEvents* events)
     : WindowBase(events), display_(display), widget_(new Widget(*this)), bounds_(state.bounds) {
   widget_->setAttribute(Qt::WA_DeleteOnClose, false);
   widget_->setFont(ToQFont(state.font, widget_->font()));
@@ -53,7 +53,6 @@ DialogWindow::DialogWindow(DisplayBackend& display, const platform::WindowState&
   if (!state.enabled) SetEnabled(false);
   if (state.alphaBlend) SetAlpha(true, state.alphaBlendValue);
   if (state.topmost) SetTopmost(true);
-  if (state.visible) SetVisible(true);
 }
 
 DialogWindow::~DialogWindow() { delete widget_; }

@@ -21,9 +21,9 @@ class DisplayBackend {
  public:
   virtual ~DisplayBackend() = default;
 
-  // A bar (WindowKind::Bar): a window of the display system itself, which Qt never paints.
-  virtual std::unique_ptr<WindowBase> CreateBar(const platform::WindowState& state,
-                                                platform::WindowEvents* events, int dpi) = 0;
+  // A bar: a window of the display system itself, which Qt never paints. dpi: the screen's.
+  virtual std::unique_ptr<platform::BarPeer> CreateBar(const platform::WindowState& state,
+                                                       int dpi) = 0;
 
   // In screen pixels.
   virtual bool CursorPos(base::TPoint& pos) = 0;
@@ -45,7 +45,8 @@ class DisplayBackend {
   // FrameExtents a little later. False when no window manager runs, so none will come.
   virtual bool RequestFrameExtents(NativeWindowId window) = 0;
 
-  // The final look of bars this backend created (Platform::UpdateWindows), sent together.
+  // The final look of bars this backend created (Platform::UpdateWindows), sent together; a
+  // bar it did not create is passed over.
   virtual void UpdateBars(const std::vector<platform::WindowUpdate>& updates) = 0;
   // Where the backend reports pointer motion, display changes and any other input it reads.
   virtual void SetLoopEvents(platform::LoopEvents* events) = 0;

@@ -67,8 +67,8 @@ const zwlr_layer_surface_v1_listener kLayerListener = {OnConfigure, OnClosed};
 }  // namespace
 
 LayerBar::LayerBar(WaylandConnection& connection, std::vector<LayerBar*>& bars,
-                   const platform::WindowState& state, platform::WindowEvents* events, int dpi)
-    : BarBase(state, events, dpi), connection_(connection), bars_(bars) {
+                   const platform::WindowState& state, int dpi)
+    : BarBase(state, dpi), connection_(connection), bars_(bars) {
   bars_.push_back(this);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/peer_list.h"
 #include "platform/wayland/cursor_capture_source.h"
 #include "platform/wayland/hyprland_source.h"
 #include "platform/wayland/kwin_script.h"
@@ -133,9 +134,9 @@ void WaylandDisplay::OnOutputsChanged() {
   if (loop_) loop_->OnDisplayChanged();
 }
 
-std::unique_ptr<qt::WindowBase> WaylandDisplay::CreateBar(const platform::WindowState& state,
-                                                          platform::WindowEvents* events, int dpi) {
-  return std::make_unique<LayerBar>(*connection_, bars_, state, events, dpi);
+std::unique_ptr<platform::BarPeer> WaylandDisplay::CreateBar(const platform::WindowState& state,
+                                                             int dpi) {
+  return std::make_unique<LayerBar>(*connection_, bars_, state, dpi);
 }
 
 bool WaylandDisplay::CursorPos(base::TPoint& pos) {
@@ -181,7 +182,8 @@ base::String WaylandDisplay::KeyName(unsigned virtualKey) { return x11::KeysymNa
 void WaylandDisplay::UpdateBars(const std::vector<platform::WindowUpdate>& updates) {
   // The requests go out together when the loop is about to wait.
   for (const platform::WindowUpdate& update : updates)
-    static_cast<LayerBar*>(update.window)->Apply(update.look, update.changes);
+    if (LayerBar* bar = platform::FindPeer(bars_, update.bar))
+      bar->Apply(update.look, update.changes);
 }
 
 unsigned WaylandDisplay::SafetyPeriodMs() { return kSafetyPeriodMs; }

@@ -30,8 +30,8 @@ class WaylandDisplay : public qt::DisplayBackend {
   explicit WaylandDisplay(std::unique_ptr<WaylandConnection> connection);
   ~WaylandDisplay() override;
 
-  std::unique_ptr<qt::WindowBase> CreateBar(const platform::WindowState& state,
-                                            platform::WindowEvents* events, int dpi) override;
+  std::unique_ptr<platform::BarPeer> CreateBar(const platform::WindowState& state,
+                                               int dpi) override;
   bool CursorPos(base::TPoint& pos) override;
   platform::ScreenSizes Screens() override;
   bool RegisterHotKey(qt::WindowBase& window, int id, unsigned modifiers, unsigned key) override;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/win32/win32_dialog.h"
 #include "platform/win32/win32_timer.h"
-#include "platform/win32/win32_window.h"
 
 namespace platform::win32 {
 
@@ -15,8 +15,8 @@ ScreenSizes Context::ReadMetrics() {
 }
 
 HWND Context::ActiveDialog() const {
-  for (Win32Window* window : windows)
-    if (window->IsDialog() && window->Visible() && window->Hwnd()) return window->Hwnd();
+  for (Win32Dialog* dialog : dialogs)
+    if (dialog->Visible() && dialog->Hwnd()) return dialog->Hwnd();
   return nullptr;
 }
 

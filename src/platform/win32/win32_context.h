@@ -11,8 +11,9 @@
 
 namespace platform::win32 {
 
+class Win32Bar;
+class Win32Dialog;
 class Win32Timer;
-class Win32Window;
 
 // Private messages of the loop window (WM_USER is taken by the dialog manager's DM_* messages).
 constexpr UINT kMsgShowSettings = WM_APP + 1;  // the settings window comes to the front
@@ -36,7 +37,8 @@ struct Context {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   HWND loopWindow = nullptr;  // hidden: raw input, timer messages, display changes
   LoopEvents* loopEvents = nullptr;
-  std::vector<Win32Window*> windows;  // every open window, in creation order
+  std::vector<Win32Bar*> bars;        // every open bar, in creation order
+  std::vector<Win32Dialog*> dialogs;  // every open dialog, in creation order
   std::vector<Win32Timer*> timers;
   bool quitting = false;
   bool restackPosted = false;  // a kMsgRestack waits in the loop window's queue

@@ -10,7 +10,7 @@
 
 #include <wtsapi32.h>
 
-#include "platform/win32/win32_stacking.h"
+#include "platform/win32/win32_bar.h"
 #include "platform/win32/win32_timer.h"
 #include "platform/win32/win32_window_proc.h"
 

@@ -1,5 +1,6 @@
 #include "platform/x11/x11_display.h"
 
+#include "platform/peer_list.h"
 #include "platform/x11/bar_stack.h"
 #include "platform/x11/bar_window.h"
 #include "platform/x11/frame_extents.h"
@@ -40,7 +41,8 @@ bool X11Display::IsRootPropertyChange(const xcb_generic_event_t* event) const {
 
 void X11Display::UpdateBars(const std::vector<platform::WindowUpdate>& updates) {
   for (const platform::WindowUpdate& update : updates)
-    static_cast<BarWindow*>(update.window)->Apply(update.look, update.changes);
+    if (BarWindow* bar = platform::FindPeer(bars_->Bars(), update.bar))
+      bar->Apply(update.look, update.changes);
   xcb_flush(ctx_->Connection());
 }
 
@@ -55,9 +57,9 @@ unsigned X11Display::QuietTicksBeforeIdle() {
 
 X11Display::~X11Display() = default;
 
-std::unique_ptr<qt::WindowBase> X11Display::CreateBar(const platform::WindowState& state,
-                                                      platform::WindowEvents* events, int dpi) {
-  return std::make_unique<BarWindow>(*ctx_, *bars_, state, events, dpi);
+std::unique_ptr<platform::BarPeer> X11Display::CreateBar(const platform::WindowState& state,
+                                                         int dpi) {
+  return std::make_unique<BarWindow>(*ctx_, *bars_, state, dpi);
 }
 
 bool X11Display::CursorPos(base::TPoint& pos) { return pointer_->Position(pos); }

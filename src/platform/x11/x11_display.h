@@ -23,8 +23,8 @@ class X11Display : public qt::DisplayBackend {
   explicit X11Display(std::unique_ptr<XcbContext> ctx);
   ~X11Display() override;
 
-  std::unique_ptr<qt::WindowBase> CreateBar(const platform::WindowState& state,
-                                            platform::WindowEvents* events, int dpi) override;
+  std::unique_ptr<platform::BarPeer> CreateBar(const platform::WindowState& state,
+                                               int dpi) override;
   bool CursorPos(base::TPoint& pos) override;
   platform::ScreenSizes Screens() override;
   bool RegisterHotKey(qt::WindowBase& window, int id, unsigned modifiers, unsigned key) override;

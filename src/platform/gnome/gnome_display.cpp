@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "base/text.h"
+#include "platform/peer_list.h"
 #include "platform/gnome/shell_accelerator.h"
 #include "platform/gnome/shell_bar.h"
 #include "platform/gnome/shell_link.h"
@@ -102,9 +103,9 @@ void GnomeDisplay::OnToggle() {
   if (loop_) loop_->OnInput();
 }
 
-std::unique_ptr<qt::WindowBase> GnomeDisplay::CreateBar(const platform::WindowState& state,
-                                                        platform::WindowEvents* events, int dpi) {
-  return std::make_unique<ShellBar>(bars_, nextBarIndex_++, state, events, dpi);
+std::unique_ptr<platform::BarPeer> GnomeDisplay::CreateBar(const platform::WindowState& state,
+                                                           int dpi) {
+  return std::make_unique<ShellBar>(bars_, nextBarIndex_++, state, dpi);
 }
 
 bool GnomeDisplay::CursorPos(base::TPoint& pos) {
@@ -156,7 +157,8 @@ void GnomeDisplay::UpdateBars(const std::vector<platform::WindowUpdate>& updates
   if (!link_) return;
   batch_.clear();
   for (const platform::WindowUpdate& update : updates) {
-    auto* bar = static_cast<ShellBar*>(update.window);
+    ShellBar* bar = platform::FindPeer(bars_, update.bar);
+    if (bar == nullptr) continue;
     bar->Apply(update.look, update.changes);
     batch_.push_back(bar->Wire());
   }

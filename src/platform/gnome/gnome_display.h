@@ -31,8 +31,8 @@ class GnomeDisplay : public qt::DisplayBackend {
   GnomeDisplay();
   ~GnomeDisplay() override;
 
-  std::unique_ptr<qt::WindowBase> CreateBar(const platform::WindowState& state,
-                                            platform::WindowEvents* events, int dpi) override;
+  std::unique_ptr<platform::BarPeer> CreateBar(const platform::WindowState& state,
+                                               int dpi) override;
   bool CursorPos(base::TPoint& pos) override;
   platform::ScreenSizes Screens() override { return screens_; }
   bool RegisterHotKey(qt::WindowBase& window, int id, unsigned modifiers, unsigned key) override;

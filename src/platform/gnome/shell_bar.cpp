@@ -16,8 +16,8 @@ constexpr base::TRect kShellRange{-(1 << 22), -(1 << 22), 1 << 23, 1 << 23};
 }  // namespace
 
 ShellBar::ShellBar(std::vector<ShellBar*>& bars, unsigned index, const platform::WindowState& state,
-                   platform::WindowEvents* events, int dpi)
-    : BarBase(state, events, dpi), bars_(bars), index_(index) {
+                   int dpi)
+    : BarBase(state, dpi), bars_(bars), index_(index) {
   bars_.push_back(this);
 }
 

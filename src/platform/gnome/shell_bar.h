@@ -1,6 +1,6 @@
 // A bar drawn by the GNOME Shell extension: an actor of the shell's top chrome, above every
-// window on every monitor, taking no input. The program holds its look; the display backend
-// sends the looks of a batch's bars in one call (BarWire).
+// window on every monitor (a raise has nothing to do), taking no input. The program holds its look;
+// the display backend sends the looks of a batch's bars in one call (BarWire).
 #pragma once
 
 #include <vector>
@@ -14,11 +14,8 @@ class ShellBar : public qt::BarBase {
  public:
   // bars: the backend's bars, which this one joins for its lifetime; index names its actor.
   ShellBar(std::vector<ShellBar*>& bars, unsigned index, const platform::WindowState& state,
-           platform::WindowEvents* events, int dpi);
+           int dpi);
   ~ShellBar() override;
-
-  void SetCaption(const platform::String&) override {}
-  void BringToFront() override {}  // top chrome is above every window already
 
   void Apply(const platform::WindowLook& look, unsigned) override { look_ = look; }
   // The look as the extension takes it.

@@ -12,7 +12,7 @@
 #include "platform/wayland/pointer_service.h"
 #include "platform/wayland/portal_shortcuts.h"
 #include "platform/wayland/portal_trigger.h"
-#include "platform/x11/virtual_keys.h"
+#include "platform/xkb/virtual_keys.h"
 
 namespace gnome {
 
@@ -151,7 +151,7 @@ void GnomeDisplay::ReleaseShortcut() {
   }
 }
 
-base::String GnomeDisplay::KeyName(unsigned virtualKey) { return x11::KeysymName(virtualKey); }
+base::String GnomeDisplay::KeyName(unsigned virtualKey) { return xkb::KeysymName(virtualKey); }
 
 void GnomeDisplay::UpdateBars(const std::vector<platform::WindowUpdate>& updates) {
   if (!link_) return;

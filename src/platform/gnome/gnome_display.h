@@ -5,6 +5,7 @@
 // call. Key names come from xkbcommon, as on Wayland.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,12 +43,15 @@ class GnomeDisplay : public qt::DisplayBackend {
   std::optional<platform::FrameInsets> FrameExtents(qt::NativeWindowId) override {
     return std::nullopt;
   }
-  bool RequestFrameExtents(qt::NativeWindowId) override { return false; }
+  std::optional<platform::FrameInsets> AwaitFrameExtents(qt::NativeWindowId,
+                                                         std::chrono::milliseconds) override {
+    return std::nullopt;
+  }
   void UpdateBars(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override { loop_ = events; }
   // Every position arrives as a report, so an idle program wakes only this rarely.
   unsigned SafetyPeriodMs() override { return 60'000; }
-  unsigned QuietTicksBeforeIdle() override { return 1; }
+  bool ReportsEveryMotion() override { return true; }
 
   // What the user must know (the bus name is taken, the extension refused); empty when all works.
   const base::String& Notice() const { return notice_; }

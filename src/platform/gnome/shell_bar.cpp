@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/tcolor.h"
 #include "platform/coordinate_range.h"
-#include "platform/qt/tcolor.h"
 
 namespace gnome {
 
@@ -25,7 +25,7 @@ ShellBar::~ShellBar() { std::erase(bars_, this); }
 
 BarWire ShellBar::Wire() const {
   const base::TRect shown = platform::ClipToRange(look_.bounds, kShellRange);
-  const qt::Rgb rgb = qt::ToRgb(look_.color);
+  const base::Rgb rgb = base::ToRgb(look_.color);
   return {index_,
           shown.Left,
           shown.Top,

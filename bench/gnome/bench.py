@@ -3,7 +3,8 @@
 (its Apply call), both as the session bus sees them (dbus-monitor's profile stamps, one clock);
 CPU at rest of the program and of gnome-shell, the shell also before the program runs (the
 extension then only watches the program's bus name); main-thread wakeups of the program at
-rest; CPU of both while the pointer moves, the shell's also before the program runs. Writes RESULTS.section.md beside this file.
+rest; CPU of both while the pointer moves, the shell's also before the program runs. Writes
+RESULTS.section.md beside this file.
 
 The latency ends when the batch is on the bus: the extension applies it before the shell's
 next redraw, which follows at the monitor's refresh (60 Hz here). CPU is the time on a CPU of
@@ -18,7 +19,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from measure import cpu_over, percentile, spread_of, version  # noqa: E402
+from measure import cpu_over, gather, percentile, version, write_section  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e", "gnome"))
 import gnomesession as gs  # noqa: E402
 import waysession as ws  # noqa: E402
@@ -95,42 +96,27 @@ ROWS = [
 
 
 def main():
-    runs = []
-    for run in range(RUNS):
-        r = one_run()
-        runs.append(r)
-        print(f"run {run + 1}/{RUNS}: " + ", ".join(f"{k} {v:.4g}" for k, v in r.items()),
-              file=sys.stderr, flush=True)
+    runs = gather(RUNS, one_run)
     lost = sum(r["lost"] for r in runs)
     shell = version(["gnome-shell", "--version"])  # "GNOME Shell 43.9"
-    lines = [
-        f"## GNOME (headless {shell}, the program's extension)",
-        "",
+    write_section(
+        os.path.join(HERE, "RESULTS.section.md"),
+        f"GNOME (headless {shell}, the program's extension)",
         f"Measured {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}; shared machine, "
         f"indicative. Each figure is min / median / max over {RUNS} runs, each on a fresh "
         f"headless GNOME Shell (one 1280x720 virtual monitor, software rendering). Latency: "
         f"{MOVES} relative motions per run through Mutter's RemoteDesktop, 20 ms apart, p50 "
         f"and p99 of each run ({lost} of {MOVES * RUNS} reached no batch). Rest: "
         f"{REST_SECONDS:.0f} s without motion.",
-        "",
-        "| figure | min / median / max |",
-        "|---|---|",
-    ]
-    lines += [f"| {label} | {spread_of([r[key] for r in runs])} |" for label, key in ROWS]
-    lines += [
-        "",
-        "Both ends of the latency are the session bus's own stamps (`dbus-monitor --profile`):",
-        "the motion call reaching the bus, and the program's batch for the extension reaching",
-        "it; the extension applies the batch before the shell's next redraw. CPU is the time",
-        "on a CPU of every thread of the process (`/proc/PID/task/*/schedstat`), over the wall",
-        "time; wakeups are the main thread's context switches, voluntary and involuntary.",
-        "",
-        "Run: `bench/gnome/run.sh` (RUNS=5, MOVES=200 by default).",
-        "",
-    ]
-    with open(os.path.join(HERE, "RESULTS.section.md"), "w") as f:
-        f.write("\n".join(lines))
-    print("\n".join(lines))
+        ROWS, runs, [
+            "Both ends of the latency are the session bus's own stamps (`dbus-monitor --profile`):",
+            "the motion call reaching the bus, and the program's batch for the extension reaching",
+            "it; the extension applies the batch before the shell's next redraw. CPU is the time",
+            "on a CPU of every thread of the process (`/proc/PID/task/*/schedstat`), over the wall",
+            "time; wakeups are the main thread's context switches, voluntary and involuntary.",
+            "",
+            "Run: `bench/gnome/run.sh` (RUNS=5, MOVES=200 by default).",
+        ])
 
 
 if __name__ == "__main__":

@@ -1,38 +1,10 @@
 #include "platform/gnome/extension_notice.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QVariantMap>
-
 #include "platform/gnome/shell_names.h"
 
 namespace gnome {
 
 namespace {
-
-// The shell's ExtensionState values.
-enum class ExtensionState { Unknown, Enabled, Disabled, Error, OutOfDate };
-
-ExtensionState AskShell() {
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QLatin1String(kShellService), QStringLiteral("/org/gnome/Shell"),
-      QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("GetExtensionInfo"));
-  call.setAutoStartService(false);
-  call.setArguments({QLatin1String(kExtensionUuid)});
-  const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-    return ExtensionState::Unknown;
-  const QVariantMap info = qdbus_cast<QVariantMap>(reply.arguments().first());
-  if (!info.contains(QStringLiteral("state"))) return ExtensionState::Unknown;
-  switch (info.value(QStringLiteral("state")).toInt()) {
-    case 1: return ExtensionState::Enabled;
-    case 3: return ExtensionState::Error;
-    case 4: return ExtensionState::OutOfDate;
-    case 99: return ExtensionState::Unknown;   // uninstalled
-    default: return ExtensionState::Disabled;  // disabled, initialised, (de)activating
-  }
-}
 
 constexpr char16_t kWhy[] =
     u"Unter GNOME zeigt Kreuzlicht seine Balken über allen Fenstern und erfährt die Position "
@@ -45,28 +17,27 @@ constexpr char16_t kReinstall[] =
 
 }  // namespace
 
-base::String ExtensionNotice(unsigned protocol) {
-  base::String text = kWhy;
-  switch (AskShell()) {
+base::String ExtensionNotice(const ShellProbe& shell) {
+  const base::String why = kWhy;
+  switch (shell.state) {
     case ExtensionState::Disabled:
-      return text +
+      return why +
              u"Sie ist installiert, aber ausgeschaltet. Einschalten mit „gnome-extensions enable "
              u"kreuzlicht@kreuzlicht.de“ (oder in der App „Erweiterungen“, deren Hauptschalter "
              u"dafür an sein muss), dann Kreuzlicht neu starten.";
     case ExtensionState::Enabled:
-      if (protocol != 0 && protocol != kShellProtocol)
-        return text + u"Die installierte Erweiterung passt nicht zu diesem Kreuzlicht. " +
+      if (shell.protocol != 0 && shell.protocol != kShellProtocol)
+        return why + u"Die installierte Erweiterung passt nicht zu diesem Kreuzlicht. " +
                kReinstall;
-      return text + u"Sie ist eingeschaltet, antwortet aber nicht. " + kReinstall;
+      return why + u"Sie ist eingeschaltet, antwortet aber nicht. " + kReinstall;
     case ExtensionState::Error:
     case ExtensionState::OutOfDate:
-      return text +
-             u"GNOME hat sie nicht laden können (Fehler, oder nicht für diese "
-             u"GNOME-Version). " +
+      return why +
+             u"GNOME hat sie nicht laden können (Fehler, oder nicht für diese GNOME-Version). " +
              kReinstall;
     case ExtensionState::Unknown: break;
   }
-  return text + u"Sie ist nicht installiert, oder GNOME hat sie noch nicht geladen. " + kReinstall;
+  return why + u"Sie ist nicht installiert, oder GNOME hat sie noch nicht geladen. " + kReinstall;
 }
 
 }  // namespace gnome

@@ -98,7 +98,7 @@ class Win32Platform final : public Platform {
     const UINT scanCode = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
     if (scanCode == 0) return {};
     wchar_t name[256] = {};
-    const int length = GetKeyNameTextW(static_cast<LONG>(scanCode << 16), name, 256);
+    const int length = GetKeyNameTextW(static_cast<LONG>(scanCode) << 16, name, 256);
     return length > 0 ? FromWide(name, static_cast<std::size_t>(length)) : String{};
   }
 

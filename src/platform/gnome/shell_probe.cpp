@@ -12,17 +12,13 @@ namespace {
 
 constexpr int kTimeoutMs = 3000;
 
-// Sends call (consumed) and waits for its answer; null on an error, which sets *unknown when
-// the bus knows no such service.
-DBusMessage* Ask(DBusConnection* bus, DBusMessage* call, bool* unknown = nullptr) {
+// Sends call (consumed) and waits for its answer; null on an error.
+DBusMessage* Ask(DBusConnection* bus, DBusMessage* call) {
   DBusError error;
   dbus_error_init(&error);
   dbus_message_set_auto_start(call, FALSE);
-  // NOTE: without a shell the bus answers ServiceUnknown at once; without the extension the
-  // shell answers an error at once.
+  // NOTE: without the extension the shell answers an error at once.
   DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, call, kTimeoutMs, &error);
-  if (unknown != nullptr)
-    *unknown = dbus_error_has_name(&error, DBUS_ERROR_SERVICE_UNKNOWN) != FALSE;
   dbus_error_free(&error);
   dbus_message_unref(call);
   return reply;
@@ -74,29 +70,35 @@ ExtensionState StateOf(DBusMessage* reply) {
 
 ShellProbe Probe(DBusConnection* bus) {
   ShellProbe probe;
+  DBusError error;
+  dbus_error_init(&error);
+  probe.running = dbus_bus_name_has_owner(bus, kShellService, &error) != FALSE;
+  dbus_error_free(&error);
+  if (!probe.running) return probe;
   DBusMessage* get =
       dbus_message_new_method_call(kShellService, kShellObject, DBUS_INTERFACE_PROPERTIES, "Get");
   const char* interface = kShellInterface;
   const char* property = "Protocol";
-  if (get == nullptr || !dbus_message_append_args(get, DBUS_TYPE_STRING, &interface,
-                                                  DBUS_TYPE_STRING, &property, DBUS_TYPE_INVALID))
+  if (get == nullptr) return probe;
+  if (!dbus_message_append_args(get, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property,
+                                DBUS_TYPE_INVALID)) {
+    dbus_message_unref(get);
     return probe;
-  bool unknown = false;
-  if (DBusMessage* reply = Ask(bus, get, &unknown)) {
-    probe.running = true;
+  }
+  if (DBusMessage* reply = Ask(bus, get)) {
     probe.protocol = ProtocolOf(reply);
     probe.state = ExtensionState::Enabled;
     dbus_message_unref(reply);
     if (probe.protocol == kShellProtocol) return probe;
   }
-  probe.running = probe.running || !unknown;
-  if (!probe.running) return probe;
   DBusMessage* info = dbus_message_new_method_call(
       kShellService, "/org/gnome/Shell", "org.gnome.Shell.Extensions", "GetExtensionInfo");
   const char* uuid = kExtensionUuid;
-  if (info == nullptr ||
-      !dbus_message_append_args(info, DBUS_TYPE_STRING, &uuid, DBUS_TYPE_INVALID))
+  if (info == nullptr) return probe;
+  if (!dbus_message_append_args(info, DBUS_TYPE_STRING, &uuid, DBUS_TYPE_INVALID)) {
+    dbus_message_unref(info);
     return probe;
+  }
   if (DBusMessage* reply = Ask(bus, info)) {
     probe.state = StateOf(reply);
     dbus_message_unref(reply);

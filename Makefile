@@ -28,7 +28,8 @@ checks: unit linux windows
 	tools/check-tidy.sh build/null build/linux build/windows
 
 linux:
-	@$(ENSURE) tools/packages/core.txt tools/packages/linux.txt tools/packages/wayland.txt
+	@$(ENSURE) tools/packages/core.txt tools/packages/linux.txt tools/packages/wayland.txt \
+	  tools/packages/gnome.txt
 	cmake --preset linux >/dev/null
 	cmake --build --preset linux -j $(JOBS)
 
@@ -40,13 +41,15 @@ linux-x11:
 	cmake --build --preset linux-x11 -j $(JOBS)
 
 linux-wayland:
-	@$(ENSURE) tools/packages/core.txt tools/packages/linux.txt tools/packages/wayland.txt
+	@$(ENSURE) tools/packages/core.txt tools/packages/linux.txt tools/packages/wayland.txt \
+	  tools/packages/gnome.txt
 	cmake --preset linux-wayland >/dev/null
 	cmake --build --preset linux-wayland -j $(JOBS)
 
 # The Linux program and its end-to-end tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 linux-asan:
-	@$(ENSURE) tools/packages/core.txt tools/packages/linux.txt tools/packages/wayland.txt
+	@$(ENSURE) tools/packages/core.txt tools/packages/linux.txt tools/packages/wayland.txt \
+	  tools/packages/gnome.txt
 	cmake --preset linux-asan >/dev/null
 	cmake --build --preset linux-asan -j $(JOBS)
 

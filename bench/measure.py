@@ -6,6 +6,7 @@ import random
 import select
 import statistics
 import subprocess
+import sys
 import time
 
 
@@ -41,6 +42,43 @@ def wakeups(pid):
             if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
                 n += int(line.split()[1])
     return n
+
+
+def cpu_over(pids, seconds, during=None):
+    """The % of one core of each of pids over seconds, or while during() runs, if given, and the
+    main-thread wakeups a second of the first."""
+    cpu0, woken0 = [task_ns(pid) for pid in pids], wakeups(pids[0])
+    start = time.monotonic()
+    if during:
+        during()
+    else:
+        time.sleep(seconds)
+    wall = time.monotonic() - start
+    cpu = [cpu_between(before, task_ns(pid)) / wall * 100 for before, pid in zip(cpu0, pids)]
+    return cpu, (wakeups(pids[0]) - woken0) / wall
+
+
+def gather(runs, one_run):
+    """The results of runs calls of one_run(), each a dict of figures, told on stderr as they
+    come."""
+    results = []
+    for run in range(runs):
+        r = one_run()
+        results.append(r)
+        print(f"run {run + 1}/{runs}: " + ", ".join(f"{k} {v:.4g}" for k, v in r.items()),
+              file=sys.stderr, flush=True)
+    return results
+
+
+def write_section(path, title, intro, rows, results, notes):
+    """Writes (and prints) a driver's results section: the title, the intro paragraph, the
+    min / median / max of each (label, key) of rows over results, then the notes' lines."""
+    lines = [f"## {title}", "", intro, "", "| figure | min / median / max |", "|---|---|"]
+    lines += [f"| {label} | {spread_of([r[key] for r in results])} |" for label, key in rows]
+    lines += ["", *notes, ""]
+    with open(path, "w") as f:
+        f.write("\n".join(lines))
+    print("\n".join(lines))
 
 
 class TickSampler:

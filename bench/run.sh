@@ -58,7 +58,7 @@ for name, vals in rows.items():
   echo
 } >"$tmp"
 
-for backend in linux windows wayland; do
+for backend in linux windows wayland gnome; do
   driver=bench/$backend/run.sh
   [[ -x $driver ]] || continue
   echo "== $driver" >&2

@@ -19,7 +19,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from measure import cpu_between, percentile, spread_of, task_ns, version, wakeups  # noqa: E402
+from measure import cpu_over, gather, percentile, version, write_section  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e", "wayland"))
 import waysession as ws  # noqa: E402
 from fake_hyprland import FakeHyprland  # noqa: E402
@@ -40,12 +40,7 @@ def commits(log):
 def at_rest(pids):
     """Over REST_SECONDS without motion: the % of one core of each of pids, and the main-thread
     wakeups a second of the first."""
-    cpu0, woken0 = [task_ns(pid) for pid in pids], wakeups(pids[0])
-    start = time.monotonic()
-    time.sleep(REST_SECONDS)
-    wall = time.monotonic() - start
-    cpu = [cpu_between(before, task_ns(pid)) / wall * 100 for before, pid in zip(cpu0, pids)]
-    return cpu, (wakeups(pids[0]) - woken0) / wall
+    return cpu_over(pids, REST_SECONDS)
 
 
 def sway_run():
@@ -107,18 +102,11 @@ ROWS = [
 
 
 def main():
-    runs = []
-    for run in range(RUNS):
-        r = sway_run()
-        r.update(hyprland_run())
-        runs.append(r)
-        print(f"run {run + 1}/{RUNS}: " + ", ".join(f"{k} {v:.4g}" for k, v in r.items()),
-              file=sys.stderr, flush=True)
+    runs = gather(RUNS, lambda: {**sway_run(), **hyprland_run()})
     lost = sum(r["lost"] for r in runs)
     sway = version(["sway", "--version"]).replace(" version", "")  # "sway 1.7"
-    lines = [
-        f"## Wayland (headless {sway}, pixman renderer)",
-        "",
+    write_section(
+        os.path.join(HERE, "RESULTS.section.md"), f"Wayland (headless {sway}, pixman renderer)",
         f"Measured {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}; shared machine, "
         f"indicative. Each figure is min / median / max over {RUNS} runs, each on a fresh "
         f"headless sway. Latency: {MOVES} position reports per run over one D-Bus connection, "
@@ -126,24 +114,14 @@ def main():
         f"Rest: {REST_SECONDS:.0f} s without reports after the last one; on Hyprland's route "
         f"(the program on sway, `cursorpos` answered by a socket of the tests' own) from 3 s "
         f"after the start, when the source asks at its resting pace.",
-        "",
-        "| figure | min / median / max |",
-        "|---|---|",
-    ]
-    lines += [f"| {label} | {spread_of([r[key] for r in runs])} |" for label, key in ROWS]
-    lines += [
-        "",
-        "Commit times from libwayland's request log (WAYLAND_DEBUG=client), which itself costs",
-        "the program some time per request: an upper bound. CPU is the time on a CPU of every",
-        "thread of the process (`/proc/PID/task/*/schedstat`), over the wall time; wakeups are",
-        "the main thread's context switches, voluntary and involuntary.",
-        "",
-        "Run: `bench/wayland/run.sh` (RUNS=5, MOVES=200 by default).",
-        "",
-    ]
-    with open(os.path.join(HERE, "RESULTS.section.md"), "w") as f:
-        f.write("\n".join(lines))
-    print("\n".join(lines))
+        ROWS, runs, [
+            "Commit times from libwayland's request log (WAYLAND_DEBUG=client), which itself costs",
+            "the program some time per request: an upper bound. CPU is the time on a CPU of every",
+            "thread of the process (`/proc/PID/task/*/schedstat`), over the wall time; wakeups are",
+            "the main thread's context switches, voluntary and involuntary.",
+            "",
+            "Run: `bench/wayland/run.sh` (RUNS=5, MOVES=200 by default).",
+        ])
 
 
 # Sends PointerMoved MOVES times over one session-bus connection (dbus-send per call would

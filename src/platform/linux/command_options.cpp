@@ -12,6 +12,8 @@ CommandOptions ParseCommandOptions(int argc, char** argv) {
       options.forceX11 = true;
     } else if (arg == "--toggle") {
       options.toggle = true;
+    } else if (arg == "--install-gnome-extension") {
+      options.installGnomeExtension = true;
     } else {
       options.unknown = arg;
       break;
@@ -21,10 +23,12 @@ CommandOptions ParseCommandOptions(int argc, char** argv) {
 }
 
 const char* UsageText() {
-  return "Aufruf: kreuzlicht [--x11 | --toggle]\n"
-         "  (ohne Option)  startet Kreuzlicht\n"
-         "  --x11          läuft auch in einer Wayland-Sitzung über X11 (Xwayland)\n"
-         "  --toggle       blendet die Balken des laufenden Kreuzlicht aus oder ein\n";
+  return "Aufruf: kreuzlicht [--x11 | --toggle | --install-gnome-extension]\n"
+         "  (ohne Option)              startet Kreuzlicht\n"
+         "  --x11                      läuft auch in einer Wayland-Sitzung über X11 (Xwayland)\n"
+         "  --toggle                   blendet die Balken des laufenden Kreuzlicht aus oder ein\n"
+         "  --install-gnome-extension  installiert die GNOME-Shell-Erweiterung von Kreuzlicht\n"
+         "                             für diesen Benutzer und schaltet sie ein\n";
 }
 
 }  // namespace linuxentry

@@ -1,13 +1,16 @@
 // The Linux program's platform: the Qt half on the display backend of the session it runs in.
-// A Wayland session whose compositor offers layer-shell gets the Wayland backend; any other
-// session with an X display runs on X11 (in a Wayland session through Xwayland, with a notice
-// of what does not work there). Also the entry of `--toggle`, which only talks to the running
-// program. A build may leave out one display backend (KREUZLICHT_WITH_X11, _WAYLAND); its
-// routes then say so in place of starting.
+// A Wayland session whose compositor offers layer-shell gets the Wayland backend; GNOME's
+// Wayland session gets the GNOME backend when the program's GNOME Shell extension answers; any
+// other session with an X display runs on X11 (in a Wayland session through Xwayland, with a
+// notice of what does not work there and, on GNOME, of how to install the extension). Also the
+// entry of `--toggle`, which only talks to the running program, and of
+// `--install-gnome-extension`. A build may leave out one display backend (KREUZLICHT_WITH_X11,
+// _WAYLAND, which brings the GNOME backend along); its routes then say so in place of starting.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +23,11 @@
 #include "platform/linux/single_instance.h"
 #include "platform/qt/linux_platform.h"
 #if KREUZLICHT_WITH_WAYLAND
+#include "platform/gnome/extension_install.h"
+#include "platform/gnome/extension_notice.h"
+#include "platform/gnome/gnome_display.h"
+#include "platform/gnome/shell_names.h"
+#include "platform/gnome/shell_probe.h"
 #include "platform/wayland/toggle_client.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_display.h"
@@ -52,9 +60,9 @@ void PostNotice(Platform& platform, String text) {
 #if KREUZLICHT_WITH_X11
 constexpr char16_t kXwaylandLimits[] =
     u" Kreuzlicht läuft deshalb über Xwayland, und dort gilt: Die Balken folgen dem Mauszeiger "
-    u"nur über Fenstern von X11-Programmen, nicht über den übrigen (Wayland-)Fenstern; sie sind "
-    u"nicht durchscheinend und fangen dort Mausklicks ab; die Tastenkombination wirkt nur, "
-    u"solange ein X11-Fenster den Fokus hat.";
+    u"nur über Fenstern von X11-Programmen, nicht über den übrigen (Wayland-)Fenstern; je nach "
+    u"Compositor sind sie nicht durchscheinend und fangen dort Mausklicks ab; die "
+    u"Tastenkombination wirkt nur, solange ein X11-Fenster den Fokus hat.";
 
 // notice: why the program is not on Wayland in a Wayland session; empty elsewhere.
 std::unique_ptr<Platform> StartOnX11(const std::string& display, const String& notice) {
@@ -103,8 +111,32 @@ std::unique_ptr<Platform> StartOnWayland(std::unique_ptr<wayland::WaylandConnect
   return platform;
 }
 
-// The program on the Wayland backend, or null with refusal saying why this session cannot have
-// it.
+std::unique_ptr<Platform> StartOnGnome() {
+  gnome::GnomeDisplay* display = nullptr;
+  auto platform = qt::StartLinuxPlatform(nullptr, [&] {
+    auto backend = std::make_unique<gnome::GnomeDisplay>();
+    display = backend.get();
+    return backend;
+  });
+  if (!display->Notice().empty()) PostNotice(*platform, display->Notice());
+  display->OnLaterNotice([&p = *platform](const String& text) { PostNotice(p, text); });
+  return platform;
+}
+
+// XDG_CURRENT_DESKTOP is a list ("ubuntu:GNOME").
+bool GnomeSession() {
+  const std::string desktops = Environment("XDG_CURRENT_DESKTOP");
+  std::size_t start = 0;
+  while (start <= desktops.size()) {
+    const std::size_t end = std::min(desktops.find(':', start), desktops.size());
+    if (desktops.compare(start, end - start, "GNOME") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The program on the Wayland or GNOME backend, or null with refusal saying why this session
+// cannot have either.
 std::unique_ptr<Platform> TryWayland(String& refusal) {
   std::string missing;
   std::unique_ptr<wayland::WaylandConnection> connection = wayland::ConnectWayland(missing);
@@ -114,6 +146,14 @@ std::unique_ptr<Platform> TryWayland(String& refusal) {
     return nullptr;
   }
   if (missing.empty()) return StartOnWayland(std::move(connection));
+  connection.reset();
+  // NOTE: Mutter offers no layer-shell; only code inside GNOME Shell draws above every window.
+  const gnome::ShellProbe shell = gnome::ProbeShell();
+  if (shell.protocol == gnome::kShellProtocol) return StartOnGnome();
+  if (shell.running || GnomeSession()) {
+    refusal = gnome::ExtensionNotice(shell);
+    return nullptr;
+  }
   refusal =
       u"Dieser Wayland-Compositor bietet nicht, was Kreuzlicht für Balken über allen "
       u"Fenstern braucht (es fehlt: " +
@@ -145,6 +185,20 @@ bool WaylandSession() {
 
 std::unique_ptr<Platform> StartOnDisplay(const linuxentry::CommandOptions& options,
                                          const std::string& display);
+
+[[noreturn]] void RunInstallGnomeExtension() {
+  const CommandLineArgs& args = CommandLine();
+  int argc = 1;
+  QCoreApplication app(argc, args.argv);
+#if KREUZLICHT_WITH_WAYLAND
+  std::exit(gnome::InstallExtension());
+#else
+  std::fprintf(stderr,
+               "Kreuzlicht: Die GNOME-Shell-Erweiterung gilt GNOMEs Wayland-Sitzung; dieser Build "
+               "von Kreuzlicht hat keine Wayland-Unterstützung.\n");
+  std::exit(1);
+#endif
+}
 
 [[noreturn]] void RunToggle() {
   int argc = 1;
@@ -182,6 +236,7 @@ std::unique_ptr<Platform> CreatePlatform() {
     std::exit(2);
   }
   if (options.toggle) RunToggle();
+  if (options.installGnomeExtension) RunInstallGnomeExtension();
 
   const std::string display = Environment("DISPLAY");
   // Before anything else, the settings file above all: a second start changes nothing. One

@@ -7,16 +7,30 @@
 
 namespace wayland {
 
-std::string PortalTrigger(unsigned modifiers, unsigned virtualKey) {
+namespace {
+
+std::string KeysymNameOf(unsigned virtualKey) {
   const std::uint32_t keysym = xkb::KeysymForVirtualKey(virtualKey);
   char name[64];
   const int n = keysym != 0 ? xkb_keysym_get_name(keysym, name, sizeof name) : 0;
   if (n <= 0 || n >= static_cast<int>(sizeof name)) return {};
-  std::string trigger;
-  if (modifiers & base::kModControl) trigger += "CTRL+";
-  if (modifiers & base::kModAlt) trigger += "ALT+";
-  if (modifiers & base::kModShift) trigger += "SHIFT+";
-  return trigger.append(name, static_cast<std::size_t>(n));
+  return {name, static_cast<std::size_t>(n)};
+}
+
+}  // namespace
+
+std::string NamedHotkey(unsigned modifiers, unsigned virtualKey, const ModifierNames& names) {
+  const std::string key = KeysymNameOf(virtualKey);
+  if (key.empty()) return {};
+  std::string hotkey;
+  if (modifiers & base::kModControl) hotkey += names.control;
+  if (modifiers & base::kModAlt) hotkey += names.alt;
+  if (modifiers & base::kModShift) hotkey += names.shift;
+  return hotkey + key;
+}
+
+std::string PortalTrigger(unsigned modifiers, unsigned virtualKey) {
+  return NamedHotkey(modifiers, virtualKey, {"CTRL+", "ALT+", "SHIFT+"});
 }
 
 }  // namespace wayland

@@ -97,10 +97,7 @@ void WaylandDisplay::ApplyToggles() {
     if (loop_) loop_->OnInput();
     return;
   }
-  // Copied: a handler may change the registrations.
-  const auto hotkeys = hotkeys_;
-  for (const auto& [window, id] : hotkeys)
-    if (auto* events = window->Events()) events->OnHotKey(id);
+  hotkeys_.Fire();
   if (loop_) loop_->OnInput();
 }
 
@@ -135,27 +132,23 @@ bool WaylandDisplay::RegisterHotKey(qt::WindowBase& window, int id, unsigned mod
   // desktop's own settings to `kreuzlicht --toggle`, which reaches us as Toggle. So a hotkey
   // "works" exactly when our D-Bus service runs.
   if (key == 0 || !service_->Registered()) return false;
-  UnregisterHotKey(window, id);
-  hotkeys_.emplace_back(&window, id);
+  hotkeys_.Add(window, id);
   portal_->Bind(PortalTrigger(modifiers, key));
   return true;
 }
 
 bool WaylandDisplay::UnregisterHotKey(qt::WindowBase& window, int id) {
-  const bool found = std::erase_if(hotkeys_, [&](const auto& h) {
-                       return h.first == &window && h.second == id;
-                     }) > 0;
+  const bool found = hotkeys_.Remove(window, id);
   if (found) ReleaseShortcut();
   return found;
 }
 
 void WaylandDisplay::ForgetHotKeys(qt::WindowBase& window) {
-  if (std::erase_if(hotkeys_, [&](const auto& h) { return h.first == &window; }) > 0)
-    ReleaseShortcut();
+  if (hotkeys_.Forget(window)) ReleaseShortcut();
 }
 
 void WaylandDisplay::ReleaseShortcut() {
-  if (hotkeys_.empty() && portal_) portal_->Release();
+  if (hotkeys_.Empty() && portal_) portal_->Release();
 }
 
 base::String WaylandDisplay::KeyName(unsigned virtualKey) { return xkb::KeysymName(virtualKey); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/qt/display_backend.h"
+#include "platform/qt/toggle_hotkeys.h"
 
 class QTimer;
 
@@ -82,7 +83,7 @@ class WaylandDisplay : public qt::DisplayBackend {
   platform::ScreenSizes screens_;  // of the outputs' last change
   bool havePointer_ = false;
   base::TPoint pointer_;
-  std::vector<std::pair<qt::WindowBase*, int>> hotkeys_;
+  qt::ToggleHotkeys hotkeys_;
   std::unique_ptr<QTimer> toggleTimer_;
   unsigned pendingToggles_ = 0;
   base::String notice_;

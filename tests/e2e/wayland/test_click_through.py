@@ -12,11 +12,6 @@ BTN_LEFT = 272
 POINTS = [(600, 100), (600, 560), (250, 300), (990, 300)]
 
 
-def lines_of(path):
-    with open(path) as f:
-        return f.read().splitlines()
-
-
 with ws.Session(background="#0000ff") as s:
     window_out = os.path.join(s.tmp, "window.txt")
     with open(window_out, "w") as f:
@@ -29,18 +24,10 @@ with ws.Session(background="#0000ff") as s:
                 lambda: all(ws.close(s.screenshot().pixel(x, y), BAR) for x, y in POINTS))
 
     clicker = s.virtual_pointer()
-    ws.wait_for("the window's pointer", lambda: "pointer" in lines_of(window_out))
+    ws.wait_for("the window's pointer", lambda: "pointer" in ws.lines_of(window_out))
     out, err = clicker.communicate("".join(f"{x} {y}\n" for x, y in POINTS), timeout=ws.TIMEOUT)
     if clicker.returncode != 0 or out.split() != ["clicked"] * len(POINTS):
         ws.fail(f"virtual_click: exit code {clicker.returncode}, stdout {out!r}, stderr {err!r}")
 
-    want = [f"press {BTN_LEFT} {x} {y}" for x, y in POINTS]
-
-    def presses():
-        got = [line for line in lines_of(window_out) if line.startswith("press")]
-        return got if len(got) >= len(want) else None
-
-    got = ws.wait_for(f"the window's presses {want} (a bar caught some)", presses)
-    if got != want:
-        ws.fail(f"the window got presses {got}, wanted {want}")
+    ws.check_presses(window_out, [f"press {BTN_LEFT} {x} {y}" for x, y in POINTS])
 print("ok")

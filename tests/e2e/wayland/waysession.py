@@ -300,6 +300,23 @@ class Session:
         return False
 
 
+def lines_of(path):
+    with open(path) as f:
+        return f.read().splitlines()
+
+
+def check_presses(window_out, want):
+    """Waits until the native window (solid_window.c, its stdout in window_out) has reported
+    as many presses as want, then checks they are want."""
+    def presses():
+        got = [line for line in lines_of(window_out) if line.startswith("press")]
+        return got if len(got) >= len(want) else None
+
+    got = wait_for(f"the window's presses {want} (a bar caught some)", presses)
+    if got != want:
+        fail(f"the window got presses {got}, wanted {want}")
+
+
 # The cross of the default look, as a screenshot shows it.
 LIME = (0, 255, 0)  # the default bar colour
 ALPHA = 127  # 255 - the stored transparency 128

@@ -1,0 +1,168 @@
+#include "platform/gnome/gnome_display.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/text.h"
+#include "platform/peer_list.h"
+#include "platform/gnome/shell_accelerator.h"
+#include "platform/gnome/shell_bar.h"
+#include "platform/gnome/shell_link.h"
+#include "platform/wayland/pointer_service.h"
+#include "platform/wayland/portal_shortcuts.h"
+#include "platform/wayland/portal_trigger.h"
+#include "platform/xkb/virtual_keys.h"
+
+namespace gnome {
+
+namespace {
+
+// The first GNOME whose desktop portal offers GlobalShortcuts.
+constexpr int kPortalShortcutsSince = 48;
+
+constexpr char16_t kNoService[] =
+    u"Kreuzlicht kann seinen D-Bus-Dienst „de.kreuzlicht.Kreuzlicht“ nicht anmelden (keine "
+    u"D-Bus-Sitzung, oder ein anderes Kreuzlicht läuft schon). Ohne ihn bedient die "
+    u"GNOME-Shell-Erweiterung von Kreuzlicht dieses Programm nicht: Es zeigt keine Balken.";
+
+constexpr char16_t kRefused[] =
+    u"Die GNOME-Shell-Erweiterung von Kreuzlicht antwortet nicht, wie sie soll. Die Balken "
+    u"erscheinen, sobald sie wieder eingeschaltet ist; sonst hilft „kreuzlicht "
+    u"--install-gnome-extension“ und danach Abmelden und wieder Anmelden.";
+
+platform::ScreenSizes SizesOf(const std::vector<base::TRect>& monitors, int primary) {
+  if (monitors.empty()) return {};
+  const base::TRect& p =
+      monitors[primary >= 0 && primary < static_cast<int>(monitors.size()) ? primary : 0];
+  long long left = monitors.front().Left, right = left;
+  for (const base::TRect& m : monitors) {
+    left = std::min<long long>(left, m.Left);
+    right = std::max<long long>(right, static_cast<long long>(m.Left) + m.Width);
+  }
+  return {p.Width, p.Height, static_cast<int>(right - left)};
+}
+
+}  // namespace
+
+GnomeDisplay::GnomeDisplay() {
+  service_ = std::make_unique<wayland::PointerService>(wayland::PointerService::Handlers{
+      [this](int x, int y) { OnPointerMoved(x, y); }, [this] { OnToggle(); }});
+  if (!service_->Registered()) {
+    notice_ = kNoService;
+    return;
+  }
+  link_ = std::make_unique<ShellLink>(
+      ShellLink::Handlers{[this](int x, int y) { OnPointerMoved(x, y); },
+                          [this](const std::vector<base::TRect>& monitors, int primary) {
+                            OnMonitorsChanged(monitors, primary);
+                          },
+                          [this] { OnToggle(); }, [this] { OnExtensionBack(); }});
+  if (!Attach()) notice_ = kRefused;
+}
+
+GnomeDisplay::~GnomeDisplay() = default;
+
+void GnomeDisplay::OnExtensionBack() {
+  // Enabled again (the screen was unlocked, the user switched it on): it has nothing of ours.
+  if (!Attach()) return;
+  std::vector<platform::WindowUpdate> all;
+  for (ShellBar* bar : bars_) all.push_back({bar, bar->Look(), ~0u});
+  UpdateBars(all);
+  if (!portal_ && !hotkeys_.Empty()) link_->GrabAccelerator(accelerator_);
+}
+
+bool GnomeDisplay::Attach() {
+  std::string version;
+  if (!link_->Attach(version)) return false;
+  if (!portal_ && std::atoi(version.c_str()) >= kPortalShortcutsSince) {
+    portal_ = std::make_unique<wayland::PortalShortcuts>(
+        wayland::PortalShortcuts::Handlers{[this] { OnToggle(); },
+                                           [this](const base::String& notice) {
+                                             if (laterNotice_) laterNotice_(notice);
+                                           }});
+  }
+  return true;
+}
+
+void GnomeDisplay::OnPointerMoved(int x, int y) {
+  const base::TPoint pos{x, y};
+  if (havePointer_ && pos == pointer_) return;
+  havePointer_ = true;
+  pointer_ = pos;
+  if (loop_) loop_->OnPointerMotion();
+}
+
+void GnomeDisplay::OnMonitorsChanged(const std::vector<base::TRect>& monitors, int primary) {
+  screens_ = SizesOf(monitors, primary);
+  if (loop_) loop_->OnDisplayChanged();
+}
+
+void GnomeDisplay::OnToggle() {
+  hotkeys_.Fire();
+  if (loop_) loop_->OnInput();
+}
+
+std::unique_ptr<platform::BarPeer> GnomeDisplay::CreateBar(const platform::WindowState& state,
+                                                           int dpi) {
+  return std::make_unique<ShellBar>(bars_, nextBarIndex_++, state, dpi);
+}
+
+bool GnomeDisplay::CursorPos(base::TPoint& pos) {
+  if (havePointer_) {
+    pos = pointer_;
+    return true;
+  }
+  // Until the first report: the middle of the primary monitor.
+  pos = {screens_.primaryWidth / 2, screens_.primaryHeight / 2};
+  return false;
+}
+
+bool GnomeDisplay::RegisterHotKey(qt::WindowBase& window, int id, unsigned modifiers,
+                                  unsigned key) {
+  // `kreuzlicht --toggle` reaches the hotkeys through the service in any case.
+  if (key == 0 || !service_->Registered()) return false;
+  hotkeys_.Add(window, id);
+  if (portal_) {
+    portal_->Bind(wayland::PortalTrigger(modifiers, key));
+    return true;
+  }
+  accelerator_ = ShellAccelerator(modifiers, key);
+  return !accelerator_.empty() && link_->GrabAccelerator(accelerator_);
+}
+
+bool GnomeDisplay::UnregisterHotKey(qt::WindowBase& window, int id) {
+  const bool found = hotkeys_.Remove(window, id);
+  if (found) ReleaseShortcut();
+  return found;
+}
+
+void GnomeDisplay::ForgetHotKeys(qt::WindowBase& window) {
+  if (hotkeys_.Forget(window)) ReleaseShortcut();
+}
+
+void GnomeDisplay::ReleaseShortcut() {
+  if (!hotkeys_.Empty()) return;
+  if (portal_) {
+    portal_->Release();
+  } else if (!accelerator_.empty()) {
+    accelerator_.clear();
+    link_->GrabAccelerator({});
+  }
+}
+
+base::String GnomeDisplay::KeyName(unsigned virtualKey) { return xkb::KeysymName(virtualKey); }
+
+void GnomeDisplay::UpdateBars(const std::vector<platform::WindowUpdate>& updates) {
+  if (!link_) return;
+  batch_.clear();
+  for (const platform::WindowUpdate& update : updates) {
+    ShellBar* bar = platform::FindPeer(bars_, update.bar);
+    if (bar == nullptr) continue;
+    bar->Apply(update.look, update.changes);
+    batch_.push_back(bar->Wire());
+  }
+  if (!batch_.empty()) link_->Apply(batch_);
+}
+
+}  // namespace gnome

@@ -35,12 +35,9 @@ platform::ScreenSizes SizesOf(const std::vector<base::TRect>& monitors, int prim
   if (monitors.empty()) return {};
   const base::TRect& p =
       monitors[primary >= 0 && primary < static_cast<int>(monitors.size()) ? primary : 0];
-  long long left = monitors.front().Left, right = left;
-  for (const base::TRect& m : monitors) {
-    left = std::min<long long>(left, m.Left);
-    right = std::max<long long>(right, static_cast<long long>(m.Left) + m.Width);
-  }
-  return {p.Width, p.Height, static_cast<int>(right - left)};
+  base::TRect desktop = monitors.front();
+  for (const base::TRect& m : monitors) desktop = platform::Enclosing(desktop, m);
+  return {p.Width, p.Height, desktop};
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 /* Moves KWin's pointer for the end-to-end tests through KWin's fake input
  * (org_kde_kwin_fake_input, version 3 or later). Prints "ready" once connected; for each line
  * "X Y" on stdin it moves the pointer to that point of the output layout and prints "moved"
- * once KWin has taken the request. Ends at the end of stdin. */
+ * once KWin has taken the request; a line "c X Y" also clicks the left button there
+ * ("clicked"). Ends at the end of stdin. */
+#include <linux/input-event-codes.h>
 #include <stdio.h>
 #include <string.h>
 #include <wayland-client.h>
@@ -40,11 +42,18 @@ int main(void) {
   printf("ready\n");
   fflush(stdout);
   int x, y;
-  while (scanf("%d %d", &x, &y) == 2) {
+  char line[64];
+  while (fgets(line, sizeof line, stdin)) {
+    const int click = line[0] == 'c';
+    if (sscanf(line + click, "%d %d", &x, &y) != 2) break;
     org_kde_kwin_fake_input_pointer_motion_absolute(fake_input, wl_fixed_from_int(x),
                                                     wl_fixed_from_int(y));
+    if (click) {
+      org_kde_kwin_fake_input_button(fake_input, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+      org_kde_kwin_fake_input_button(fake_input, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+    }
     if (wl_display_roundtrip(display) < 0) return 1;
-    printf("moved\n");
+    printf(click ? "clicked\n" : "moved\n");
     fflush(stdout);
   }
   wl_display_disconnect(display);

@@ -12,6 +12,9 @@ import waysession as ws
 class KWinSession(ws.Session):
     """kwin_wayland --virtual + session bus; use as a context manager."""
 
+    # KWin 5.27's options; KWin 6 knows no --no-kactivities.
+    ARGS = ["--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"]
+
     def __init__(self, width=1280, height=720):
         self.prepare("kreuzlicht-kwin-")
         self.env.update({
@@ -29,8 +32,7 @@ class KWinSession(ws.Session):
         self.sway_log = open(os.path.join(self.tmp, "kwin.log"), "w")  # Session.close closes it
         self.start_bus()
         self.procs.append(self.spawn(
-            [kwin, "--virtual", "--width", str(width), "--height", str(height),
-             "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities",
+            [kwin, "--virtual", "--width", str(width), "--height", str(height), *self.ARGS,
              "--socket", "wayland-kwin"], stdout=self.sway_log, stderr=subprocess.STDOUT))
         self.env["WAYLAND_DISPLAY"] = "wayland-kwin"
         ws.wait_for("KWin's Wayland socket",
@@ -46,8 +48,8 @@ class KWinSession(ws.Session):
             ws.fail(f"isScriptLoaded failed: {r.stderr}")
         return "boolean true" in r.stdout
 
-    def move_pointer(self, x, y):
-        """Moves KWin's own pointer (not a report to the program)."""
+    def move_pointer(self, x, y, click=False):
+        """Moves KWin's own pointer (not a report to the program), and clicks there if asked."""
         if self.pointer is None:
             self.pointer = self.spawn([os.environ["KREUZLICHT_FAKE_POINTER"]],
                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -55,9 +57,9 @@ class KWinSession(ws.Session):
             self.procs.append(self.pointer)
             if self.pointer.stdout.readline().strip() != "ready":
                 ws.fail(f"fake_pointer did not start: {self.pointer.communicate()}")
-        self.pointer.stdin.write(f"{x} {y}\n")
+        self.pointer.stdin.write(f"{'c' if click else ''}{x} {y}\n")
         self.pointer.stdin.flush()
-        if self.pointer.stdout.readline().strip() != "moved":
+        if self.pointer.stdout.readline().strip() != ("clicked" if click else "moved"):
             ws.fail(f"fake_pointer did not move the pointer: {self.pointer.communicate()}")
 
     def screenshot(self):

@@ -1,0 +1,162 @@
+"""Today's desktops, each started headless inside a Debian test root (tools/test-root.sh), for the
+end-to-end tests of test_desktops.py: sway 1.10, labwc, KWin 6.3 and GNOME Shell 48 in the
+Debian 13 root, sway 1.12 in the sid root.
+
+Each session is waysession's: an unprivileged user with a private XDG_RUNTIME_DIR (0700), a
+session bus of its own, and the program's settings in a private XDG_CONFIG_HOME. On top of it
+each desktop gives the tests the same few things: the program started on it, the pointer moved
+through the compositor itself (a wlroots virtual pointer, KWin's fake input, Mutter's remote
+desktop), the bars as the desktop shows them, and clicks."""
+import glob
+import json
+import os
+import subprocess
+import sys
+
+import kwinsession
+import waysession as ws
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BLUE = (0, 0, 255)
+
+
+class WlrootsPointer:
+    """The pointer of a wlroots compositor, moved by a virtual pointer (virtual_click.c)."""
+
+    def move_pointer(self, x, y):
+        self._pointer_command(f"m {x} {y}", "moved")
+
+    def click(self, x, y):
+        self._pointer_command(f"{x} {y}", "clicked")
+
+    def _pointer_command(self, line, answer):
+        if getattr(self, "pointer", None) is None:
+            self.pointer = self.virtual_pointer()
+        self.pointer.stdin.write(line + "\n")
+        self.pointer.stdin.flush()
+        if self.pointer.stdout.readline().strip() != answer:
+            ws.fail(f"the virtual pointer did not take {line!r}: {self.pointer.communicate()}")
+
+    def virtual_pointer(self):
+        width = max(x + w for w, h, x, y in self.outputs)
+        height = max(y + h for w, h, x, y in self.outputs)
+        pointer = self.spawn([os.environ["KREUZLICHT_VIRTUAL_CLICK"], str(width), str(height)],
+                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True)
+        self.procs.append(pointer)
+        if pointer.stdout.readline().strip() != "ready":
+            ws.fail(f"virtual_click did not start: {pointer.communicate()}")
+        return pointer
+
+
+class Sway(WlrootsPointer, ws.Session):
+    """sway (1.10 in Debian 13, 1.12 in sid) on the headless backend."""
+
+    def __init__(self, outputs=((1280, 720, 0, 0),), scales=None):
+        scales = scales or [1] * len(outputs)
+        lines = [f"output HEADLESS-{i} scale {scale}" for i, scale in enumerate(scales, 1)]
+        super().__init__(outputs=outputs, background="#0000ff", extra_config="\n".join(lines))
+        self.pointer = None
+
+
+class Labwc(WlrootsPointer, ws.Session):
+    """labwc on the headless backend, its one output at wlroots' headless size (1280x720), a
+    blue background drawn by swaybg."""
+
+    def __init__(self):
+        self.prepare("kreuzlicht-labwc-")
+        self.env.update({"WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman",
+                         "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_HEADLESS_OUTPUTS": "1"})
+        config = os.path.join(self.tmp, "labwc")
+        os.makedirs(config)
+        with open(os.path.join(config, "rc.xml"), "w") as f:
+            # Windows maximized without decorations, as a tiling compositor shows them.
+            f.write('<?xml version="1.0"?>\n<labwc_config><windowRules>'
+                    '<windowRule identifier="*" serverDecoration="no">'
+                    '<action name="Maximize"/></windowRule></windowRules></labwc_config>\n')
+        self.sway_log = open(os.path.join(self.tmp, "labwc.log"), "w")
+        self.start_bus()
+        self.procs.append(self.spawn(["labwc", "--config-dir", config], stdout=self.sway_log,
+                                     stderr=subprocess.STDOUT))
+        self.env["WAYLAND_DISPLAY"] = ws.wait_for("labwc's socket", self.find_socket)
+        self.outputs = ((1280, 720, 0, 0),)
+        self.pointer = None
+        self.procs.append(self.spawn(["swaybg", "--color", "#0000ff"]))
+        ws.wait_for("the background", lambda: ws.close(self.screenshot().pixel(640, 360), BLUE))
+
+
+class KWin6(kwinsession.KWinSession):
+    """KWin 6 (kwin_wayland --virtual): no screenshots here (its screenshot effect needs
+    OpenGL), so the bars are read from KWin's own list of windows."""
+
+    ARGS = ["--no-lockscreen"]
+
+    def click(self, x, y):
+        self.move_pointer(x, y, click=True)
+
+    def windows(self):
+        """KWin's windows as dicts (class, caption, x, y, width, height, layer)."""
+        r = self.run([sys.executable, os.path.join(HERE, "kwinwindows.py")])
+        if r.returncode != 0:
+            ws.fail(f"KWin's window list: {r.stderr}")
+        return json.loads(r.stdout)
+
+
+class Gnome(ws.Session):
+    """GNOME Shell 48 headless on one virtual monitor, Xwayland on demand. The program runs
+    there on X11 (Mutter has no layer-shell); the pointer moves through Mutter's remote desktop
+    session (gnome_pointer.py), screenshots come from GNOME Shell itself (gnomeshot.py)."""
+
+    def __init__(self, width=1280, height=720):
+        self.prepare("kreuzlicht-gnome-")
+        self.env.update({"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome",
+                         "GSETTINGS_BACKEND": "memory"})
+        self.sway_log = open(os.path.join(self.tmp, "gnome-shell.log"), "w")
+        self.start_bus()
+        self.procs.append(self.spawn(
+            ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", f"{width}x{height}"],
+            stdout=self.sway_log, stderr=subprocess.STDOUT))
+        self.env["WAYLAND_DISPLAY"] = ws.wait_for("Mutter's socket", self.find_socket, 60)
+        ws.wait_for("GNOME Shell on the bus", lambda: self.has_owner("org.gnome.Shell"), 60)
+        self.outputs = ((width, height, 0, 0),)
+        self.pointer = None
+
+    def find_socket(self):
+        name = super().find_socket()
+        return name if name and name != "wayland-0-lock" else None
+
+    def x_display(self):
+        """Mutter's Xwayland: DISPLAY and XAUTHORITY for X clients, once it listens."""
+        sockets = glob.glob("/tmp/.X11-unix/X*")
+        auth = glob.glob(os.path.join(self.runtime, ".mutter-Xwaylandauth.*"))
+        if not sockets or not auth:
+            return None
+        return {"DISPLAY": ":" + min(sockets)[len("/tmp/.X11-unix/X"):], "XAUTHORITY": auth[0]}
+
+    def move_pointer(self, x, y):
+        self._pointer_command(f"{x} {y}", "moved")
+
+    def click(self, x, y):
+        self._pointer_command(f"c {x} {y}", "clicked")
+
+    def _pointer_command(self, line, answer):
+        if self.pointer is None:
+            self.pointer = self.spawn([sys.executable, os.path.join(HERE, "gnome_pointer.py")],
+                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, text=True)
+            self.procs.append(self.pointer)
+            if self.pointer.stdout.readline().strip() != "ready":
+                ws.fail(f"gnome_pointer did not start: {self.pointer.communicate()}")
+        self.pointer.stdin.write(line + "\n")
+        self.pointer.stdin.flush()
+        if self.pointer.stdout.readline().strip() != answer:
+            ws.fail(f"gnome_pointer did not take {line!r}: {self.pointer.communicate()}")
+
+    def screenshot(self):
+        path = os.path.join(self.home, "shot.ppm")
+        r = self.run([sys.executable, os.path.join(HERE, "gnomeshot.py"), path])
+        if r.returncode != 0:
+            ws.fail(f"GNOME Shell's screenshot failed: {r.stderr}")
+        with open(path, "rb") as f:
+            return ws.Screenshot(f.read())
+

@@ -1,0 +1,31 @@
+"""Moves GNOME's pointer for the end-to-end tests through a remote desktop session of Mutter
+(org.gnome.Mutter.RemoteDesktop). Prints "ready" once the session runs, with the pointer at the
+origin; for each line "X Y" on stdin it moves the pointer there ("moved"), for "c X Y" it also
+clicks the left button there ("clicked"). The session ends with this process.
+
+NOTE: without a screen cast stream Mutter takes only relative motion, applied exactly (no
+acceleration) and clamped at the edges of the layout: a long move up and left finds the origin."""
+import sys
+
+import dbus
+
+BTN_LEFT = 272
+bus = dbus.SessionBus()
+service = "org.gnome.Mutter.RemoteDesktop"
+path = dbus.Interface(bus.get_object(service, "/org/gnome/Mutter/RemoteDesktop"),
+                      service).CreateSession()
+session = dbus.Interface(bus.get_object(service, path), service + ".Session")
+session.Start()
+session.NotifyPointerMotionRelative(-100000.0, -100000.0)
+x, y = 0, 0
+print("ready", flush=True)
+for line in sys.stdin:
+    click = line.startswith("c")
+    to_x, to_y = (int(n) for n in line.lstrip("c").split())
+    session.NotifyPointerMotionRelative(float(to_x - x), float(to_y - y))
+    x, y = to_x, to_y
+    if click:
+        session.NotifyPointerButton(BTN_LEFT, True)
+        session.NotifyPointerButton(BTN_LEFT, False)
+    print("clicked" if click else "moved", flush=True)
+session.Stop()

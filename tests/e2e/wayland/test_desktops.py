@@ -1,0 +1,186 @@
+"""The program on today's desktops (argv[1], one of DESKTOPS), run inside a Debian test root
+(tools/test-root.sh): the pointer moved through the compositor itself, the cross where it
+should be and following it where the desktop has a position source (else after reports over
+D-Bus, with the notice that says so), translucent where the desktop can show it, clicks through
+the bars to the window below, `kreuzlicht --toggle`, and a clean end on SIGTERM (on KWin, the
+script unloaded). On GNOME the program takes the Xwayland route: its bars are X windows that
+follow the pointer over X windows, translucent."""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "linux"))
+import desktops  # noqa: E402
+import waysession as ws  # noqa: E402
+import xsession as xs  # noqa: E402
+
+PURPLE = (128, 0, 128)
+BTN_LEFT = 272
+NO_SOURCE = "meldet Kreuzlicht die Position des Mauszeigers nicht"
+XWAYLAND = "Kreuzlicht läuft deshalb über Xwayland"
+
+# What each desktop offers the program. source: where the pointer position comes from (None:
+# nowhere but D-Bus reports); seen: how the tests see the bars (a screenshot, KWin's window
+# list, the X windows of Xwayland).
+DESKTOPS = {
+    "sway-1.10": dict(session=desktops.Sway, source=None, seen="screenshot"),
+    "labwc": dict(session=desktops.Labwc, source=None, seen="screenshot"),
+    "kwin-6.3": dict(session=desktops.KWin6, source="the KWin script", seen="windows"),
+    "sway-1.12": dict(session=desktops.Sway, source="cursor capture", seen="screenshot"),
+    "gnome-48": dict(session=desktops.Gnome, source="X11", seen="x11"),
+}
+W, H = 1280, 720
+
+
+def lines_of(path):
+    with open(path) as f:
+        return f.read().splitlines()
+
+
+def expected(x, y):
+    return sorted(xs.visible_rects(xs.expected_bars(x, y, ws.GAP, ws.WIDTH, H, W)))
+
+
+def kwin_bars(s):
+    """The program's layer surfaces in KWin's window list, as sorted rectangles."""
+    return sorted((w["x"], w["y"], w["width"], w["height"]) for w in s.windows()
+                  if w["class"] == "kreuzlicht" and w["width"] > 0 and w["height"] > 0)
+
+
+def point_to(s, desktop, x, y, under):
+    """Puts the pointer at (x, y) as the desktop tells the program, and waits for the cross."""
+    if desktop["source"]:
+        s.move_pointer(x, y)
+    else:
+        s.move(x, y)
+    if desktop["seen"] == "screenshot":
+        ws.check_cross(s, x, y, under)
+    elif desktop["seen"] == "windows":
+        ws.wait_for(f"the bars at ({x}, {y}) in KWin's list", lambda: kwin_bars(s) == expected(x, y))
+
+
+def layer_shell_desktop(name, desktop):
+    with desktop["session"]() as s:
+        out = os.path.join(s.tmp, "window.txt")
+        with open(out, "w") as f:
+            window = s.spawn([os.environ["KREUZLICHT_SOLID_WINDOW"], "800080"], stdout=f)
+        s.procs.append(window)
+        if desktop["seen"] == "screenshot":
+            ws.wait_for("the native window",
+                        lambda: ws.close(s.screenshot().pixel(640, 360), PURPLE))
+        else:
+            ws.wait_for("the native window", lambda: any(
+                w["width"] >= 640 for w in s.windows() if "solid" in w["class"]))
+        s.start()
+        if desktop["source"] is None:
+            ws.wait_for("the notice of the missing position source", lambda: NO_SOURCE in s.log())
+            # Real motion reaches no one. (Off the rows and columns the cross is checked on:
+            # a headless wlroots compositor draws its cursor into the picture.)
+            s.move_pointer(50, 650)
+        elif NO_SOURCE in s.log():
+            ws.fail(f"{desktop['source']} gave no positions: {s.log()}")
+        point_to(s, desktop, 600, 300, PURPLE)
+        point_to(s, desktop, 900, 450, PURPLE)
+
+        # Clicks on each bar reach the window below (a floating window of at least 640x480 in
+        # the middle of the output, or the whole output).
+        ws.wait_for("the window's pointer", lambda: "pointer" in lines_of(out))
+        point_to(s, desktop, 640, 360, PURPLE)
+        points = [(640, 200), (640, 520), (400, 360), (880, 360)]
+        for x, y in points:
+            s.click(x, y)
+            if desktop["source"]:
+                # The cross follows the pointer to the click: bring it back each time.
+                point_to(s, desktop, 640, 360, PURPLE)
+        want = [f"press {BTN_LEFT} {x} {y}" for x, y in points]
+        got = ws.wait_for(f"the window's presses {want} (a bar caught some)",
+                          lambda: [ln for ln in lines_of(out) if ln.startswith("press")]
+                          if len([ln for ln in lines_of(out) if ln.startswith("press")]) >= 4
+                          else None)
+        if [" ".join(g.split()[:2]) for g in got] != [f"press {BTN_LEFT}"] * 4:
+            ws.fail(f"the window got {got}, wanted {want}")
+
+        toggle_and_end(s, desktop)
+
+
+def bars_shown(s, desktop):
+    if desktop["seen"] == "windows":
+        return bool(kwin_bars(s))
+    shot = s.screenshot()
+    return ws.close(shot.pixel(640, 150), ws.blend(ws.LIME, PURPLE, ws.ALPHA))
+
+
+def toggle_and_end(s, desktop):
+    for want in (False, True):
+        r = s.run([ws.PROGRAM, "--toggle"])
+        if r.returncode != 0:
+            ws.fail(f"--toggle: exit code {r.returncode}, stderr {r.stderr!r}")
+        ws.wait_for("the bars " + ("back" if want else "gone"),
+                    lambda: bars_shown(s, desktop) == want)
+    s.program.terminate()
+    if s.program.wait(timeout=ws.TIMEOUT) != 0:
+        ws.fail(f"SIGTERM: the program ended with {s.program.returncode}: {s.log()}")
+    if desktop["source"] == "the KWin script" and s.script_loaded("kreuzlicht"):
+        ws.fail("the program's KWin script outlived it")
+
+
+class XView:
+    """The X windows of Mutter's Xwayland, read as xsession reads Xvfb's."""
+
+    bar_windows = xs.Session.bar_windows
+    bars = xs.Session.bars
+
+    def __init__(self, display):
+        self.d = xs.xdisplay.Display(display)
+        self.root = self.d.screen().root
+
+    def settings_window(self):
+        for w in self.root.query_tree().children:
+            try:
+                for child in [w] + list(w.query_tree().children):
+                    if child.get_wm_name() == xs.SETTINGS_TITLE:
+                        g = child.get_geometry()
+                        pos = child.translate_coords(self.root, 0, 0)
+                        return (-pos.x, -pos.y, g.width, g.height)
+            except Exception:
+                continue
+        return None
+
+
+def gnome_desktop(desktop):
+    with desktop["session"]() as s:
+        s.click(5, 5)  # GNOME starts in its overview; the pointer session starts at the origin
+        s.start(qt="xcb", service=False)
+        x_env = ws.wait_for("Mutter's Xwayland", s.x_display, 60)
+        s.env.update(x_env)
+        ws.wait_for("the Xwayland notice", lambda: XWAYLAND in s.log(), 60)
+        view = XView(x_env["DISPLAY"])
+        ws.wait_for("four bars on X11", lambda: len(view.bars()) == 4)
+        # Over an X window (the settings window) the cross follows GNOME's pointer.
+        left, top, width, height = ws.wait_for("the settings window", view.settings_window)
+        for dx, dy in [(width // 3, height // 3), (2 * width // 3, height // 2)]:
+            x, y = left + dx, top + dy
+            s.move_pointer(x, y)
+            ws.wait_for(f"the X bars at ({x}, {y})",
+                        lambda: view.bars() == sorted(xs.visible_rects(
+                            xs.expected_bars(x, y, ws.GAP, ws.WIDTH, H, W))))
+        # Translucent: a bar's pixel is the bar colour blended with what is below it.
+        shot = s.screenshot()
+        bx, by = x, max(0, y - ws.GAP - 20)
+        pixel = shot.pixel(bx, by)
+        if ws.close(pixel, ws.LIME, 10) or pixel[1] < 100:
+            ws.fail(f"the bar at {(bx, by)} is {pixel}, wanted the lime bar blended")
+        s.program.terminate()
+        if s.program.wait(timeout=ws.TIMEOUT) != 0:
+            ws.fail(f"SIGTERM: the program ended with {s.program.returncode}: {s.log()}")
+
+
+if __name__ == "__main__":
+    name = sys.argv[1]
+    desktop = DESKTOPS[name]
+    started = time.monotonic()
+    if desktop["seen"] == "x11":
+        gnome_desktop(desktop)
+    else:
+        layer_shell_desktop(name, desktop)
+    print(f"ok ({name}, {time.monotonic() - started:.0f} s)")

@@ -111,15 +111,29 @@ class Gnome(ws.Session):
         self.prepare("kreuzlicht-gnome-")
         self.env.update({"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome",
                          "GSETTINGS_BACKEND": "memory"})
+        # Mutter puts Xwayland's socket there and, as the session's user, cannot make it.
+        os.makedirs("/tmp/.X11-unix", exist_ok=True)
+        os.chmod("/tmp/.X11-unix", 0o1777)
         self.sway_log = open(os.path.join(self.tmp, "gnome-shell.log"), "w")
+        # GNOME Shell does not start without a system bus; the test root's /run is its own.
+        if os.getuid() == 0 and not os.path.exists("/run/dbus/system_bus_socket"):
+            os.makedirs("/run/dbus", exist_ok=True)
+            self.procs.append(subprocess.Popen(["dbus-daemon", "--system", "--nofork",
+                                                "--nopidfile"]))
+            ws.wait_for("the system bus", lambda: os.path.exists("/run/dbus/system_bus_socket"))
         self.start_bus()
         self.procs.append(self.spawn(
             ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", f"{width}x{height}"],
             stdout=self.sway_log, stderr=subprocess.STDOUT))
         self.env["WAYLAND_DISPLAY"] = ws.wait_for("Mutter's socket", self.find_socket, 60)
-        ws.wait_for("GNOME Shell on the bus", lambda: self.has_owner("org.gnome.Shell"), 60)
+        for name in ("org.gnome.Shell", "org.gnome.Mutter.RemoteDesktop"):
+            ws.wait_for(f"{name} on the bus", lambda: self.has_owner(name), 60)
         self.outputs = ((width, height, 0, 0),)
         self.pointer = None
+
+    def leave_overview(self):
+        """Closes the overview, where GNOME Shell starts (Escape, as a user would)."""
+        self._pointer_command("esc", "pressed")
 
     def find_socket(self):
         name = super().find_socket()

@@ -1,7 +1,8 @@
 """Moves GNOME's pointer for the end-to-end tests through a remote desktop session of Mutter
 (org.gnome.Mutter.RemoteDesktop). Prints "ready" once the session runs, with the pointer at the
 origin; for each line "X Y" on stdin it moves the pointer there ("moved"), for "c X Y" it also
-clicks the left button there ("clicked"). The session ends with this process.
+clicks the left button there ("clicked"); "esc" presses and releases Escape ("pressed"). The
+session ends with this process.
 
 NOTE: without a screen cast stream Mutter takes only relative motion, applied exactly (no
 acceleration) and clamped at the edges of the layout: a long move up and left finds the origin."""
@@ -10,6 +11,7 @@ import sys
 import dbus
 
 BTN_LEFT = 272
+KEY_ESC = 1
 bus = dbus.SessionBus()
 service = "org.gnome.Mutter.RemoteDesktop"
 path = dbus.Interface(bus.get_object(service, "/org/gnome/Mutter/RemoteDesktop"),
@@ -20,6 +22,11 @@ session.NotifyPointerMotionRelative(-100000.0, -100000.0)
 x, y = 0, 0
 print("ready", flush=True)
 for line in sys.stdin:
+    if line.strip() == "esc":
+        session.NotifyKeyboardKeycode(KEY_ESC, True)
+        session.NotifyKeyboardKeycode(KEY_ESC, False)
+        print("pressed", flush=True)
+        continue
     click = line.startswith("c")
     to_x, to_y = (int(n) for n in line.lstrip("c").split())
     session.NotifyPointerMotionRelative(float(to_x - x), float(to_y - y))

@@ -149,13 +149,14 @@ class XView:
 
 def gnome_desktop(desktop):
     with desktop["session"]() as s:
-        s.click(5, 5)  # GNOME starts in its overview; the pointer session starts at the origin
-        s.start(qt="xcb", service=False)
         x_env = ws.wait_for("Mutter's Xwayland", s.x_display, 60)
         s.env.update(x_env)
+        s.start(qt="xcb", service=False)
         ws.wait_for("the Xwayland notice", lambda: XWAYLAND in s.log(), 60)
+        os.environ["XAUTHORITY"] = x_env["XAUTHORITY"]
         view = XView(x_env["DISPLAY"])
         ws.wait_for("four bars on X11", lambda: len(view.bars()) == 4)
+        s.leave_overview()
         # Over an X window (the settings window) the cross follows GNOME's pointer.
         left, top, width, height = ws.wait_for("the settings window", view.settings_window)
         for dx, dy in [(width // 3, height // 3), (2 * width // 3, height // 2)]:

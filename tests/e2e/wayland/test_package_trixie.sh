@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package built here (Debian 12) on Debian 13: in a throwaway copy of the trixie test
-# root, `apt-get install ./kreuzlicht.deb` resolves its Depends from what Debian 13 has
-# (offline: the root holds the libraries, a missing one fails the install), and the installed
-# /usr/bin/kreuzlicht then passes the labwc desktop test.
+# root, apt resolves its Depends from what Debian 13 has (offline: the root holds the libraries,
+# so a missing one fails), dpkg installs it, and the installed /usr/bin/kreuzlicht then passes
+# the labwc desktop test.
 set -euo pipefail
 build=${1:?usage: test_package_trixie.sh BUILD_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,7 +19,9 @@ chmod 644 "$deb"
 binds=(--bind "$top" --bind "$out")
 [[ "$build" == "$top"/* ]] || binds+=(--bind "$build")
 KREUZLICHT=/usr/bin/kreuzlicht "$top/tools/test-root.sh" run trixie "${binds[@]}" -- sh -ec "
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-download '$deb' >/tmp/install.log 2>&1 ||
+  # NOTE: trixie's apt resolves a local .deb offline but then fails to install it ('Pathname to
+  # install is not absolute'): it checks, dpkg installs.
+  { apt-get install -s --no-download '$deb' && dpkg -i '$deb'; } >/tmp/install.log 2>&1 ||
     { cat /tmp/install.log; echo 'FAIL: the package does not install on Debian 13'; exit 1; }
   dpkg-query -W -f='\${Status} \${Version}\n' kreuzlicht
   python3 '$here/test_desktops.py' labwc"

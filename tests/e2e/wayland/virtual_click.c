@@ -1,8 +1,8 @@
 /* Clicks for the end-to-end tests: adds a virtual pointer to the seat (zwlr_virtual_pointer_v1)
  * and prints "ready" once the compositor has it. For each line "X Y" on stdin it then moves to
  * that point of the output layout, presses and releases the left button there and prints
- * "clicked" once the compositor has taken it; a line "m X Y" only moves there ("moved"). Ends at the end of stdin, exit 0 when the
- * compositor took every request.
+ * "clicked" once the compositor has taken it; a line "m X Y" only moves there ("moved"). Ends at
+ * the end of stdin, exit 0 when the compositor took every request.
  *
  * The pointer stays on the seat until then: clients learn of the seat's new pointer
  * capability only when it is added, and a window must have asked for its wl_pointer before

@@ -156,15 +156,29 @@ def gnome_desktop(desktop):
         os.environ["XAUTHORITY"] = x_env["XAUTHORITY"]
         view = XView(x_env["DISPLAY"])
         ws.wait_for("four bars on X11", lambda: len(view.bars()) == 4)
-        s.leave_overview()
-        # Over an X window (the settings window) the cross follows GNOME's pointer.
-        left, top, width, height = ws.wait_for("the settings window", view.settings_window)
-        for dx, dy in [(width // 3, height // 3), (2 * width // 3, height // 2)]:
-            x, y = left + dx, top + dy
+
+        def pointer_over_x(x, y):
+            """Puts GNOME's pointer at (x, y); whether Xwayland sees it there."""
             s.move_pointer(x, y)
-            ws.wait_for(f"the X bars at ({x}, {y})",
-                        lambda: view.bars() == sorted(xs.visible_rects(
-                            xs.expected_bars(x, y, ws.GAP, ws.WIDTH, H, W))))
+            pointer = view.root.query_pointer()
+            if (pointer.root_x, pointer.root_y) == (x, y):
+                return True
+            # NOTE: GNOME Shell starts in its overview, where X windows get no pointer, and may
+            # open it again as the first windows map. Escape closes it (and closes the notice's
+            # box or does nothing to the settings window when it is closed already).
+            s.leave_overview()
+            return False
+
+        # Over an X window (the settings window) the cross follows GNOME's pointer.
+        for third in (1, 2):
+            def cross_follows():
+                left, top, width, height = ws.wait_for("the settings window",
+                                                       view.settings_window)
+                x, y = left + third * width // 3, top + third * height // 3
+                return pointer_over_x(x, y) and view.bars() == expected(x, y) and (x, y)
+
+            x, y = ws.wait_for("the X bars at the pointer over the settings window",
+                               cross_follows, 60, interval=0.5)
         # Translucent: a bar's pixel is the bar colour blended with what is below it.
         shot = s.screenshot()
         bx, by = x, max(0, y - ws.GAP - 20)

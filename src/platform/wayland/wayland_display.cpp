@@ -36,7 +36,7 @@ constexpr char16_t kNoSource[] =
     u"Hyprland antwortet nicht auf seinem Socket (HYPRLAND_INSTANCE_SIGNATURE), und der "
     u"Compositor bietet keine Zeiger-Sitzungen nach ext_image_copy_capture_v1 (wie wlroots ab "
     u"0.19). "
-    u"Die Balken bleiben stehen, bis ein Programm die Position über D-Bus meldet "
+    u"Kreuzlicht zeigt deshalb keine Balken, bis ein Programm die Position über D-Bus meldet "
     u"(de.kreuzlicht.Kreuzlicht, Methode PointerMoved).";
 
 platform::ScreenSizes SizesOf(const std::vector<ShownOutput>& outputs) {
@@ -187,8 +187,25 @@ base::String WaylandDisplay::KeyName(unsigned virtualKey) { return x11::KeysymNa
 
 void WaylandDisplay::UpdateBars(const std::vector<platform::WindowUpdate>& updates) {
   // The requests go out together when the loop is about to wait.
-  for (const platform::WindowUpdate& update : updates)
-    static_cast<LayerBar*>(update.window)->Apply(update.look, update.changes);
+  for (const platform::WindowUpdate& update : updates) {
+    auto* bar = static_cast<LayerBar*>(update.window);
+    std::erase_if(heldLooks_, [bar](const auto& held) { return held.first == bar; });
+    if (havePointer_) {
+      bar->Apply(update.look, update.changes);
+      continue;
+    }
+    // Until a first report the cross would stand around a made-up point: no bars, their looks
+    // kept for the first tick after it.
+    heldLooks_.emplace_back(bar, update.look);
+    platform::WindowLook hidden = update.look;
+    hidden.visible = false;
+    bar->Apply(hidden, update.changes | platform::kChangeVisible);
+  }
+  // The first tick with a position: the bars it did not change show as they were held.
+  if (!havePointer_) return;
+  for (const auto& [bar, look] : heldLooks_)
+    if (std::find(bars_.begin(), bars_.end(), bar) != bars_.end()) bar->Apply(look, 0);
+  heldLooks_.clear();
 }
 
 unsigned WaylandDisplay::SafetyPeriodMs() { return kSafetyPeriodMs; }

@@ -79,6 +79,8 @@ class WaylandDisplay : public qt::DisplayBackend {
   platform::ScreenSizes screens_;  // of the outputs' last change
   bool havePointer_ = false;
   base::TPoint pointer_;
+  // The bars' looks while no position was ever reported: held back, shown at the first report.
+  std::vector<std::pair<LayerBar*, platform::WindowLook>> heldLooks_;
   std::vector<std::pair<qt::WindowBase*, int>> hotkeys_;
   base::String notice_;
   std::function<void(const base::String&)> laterNotice_;

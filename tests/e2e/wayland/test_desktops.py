@@ -74,9 +74,18 @@ def layer_shell_desktop(name, desktop):
         s.start()
         if desktop["source"] is None:
             ws.wait_for("the notice of the missing position source", lambda: NO_SOURCE in s.log())
-            # Real motion reaches no one. (Off the rows and columns the cross is checked on:
-            # a headless wlroots compositor draws its cursor into the picture.)
+            if "zeigt deshalb keine Balken" not in s.log():
+                ws.fail(f"the notice does not say that no bars show: {s.log()}")
+            # Real motion reaches no one, and with no position ever known no bar shows (none
+            # along the top and left edges, as around a made-up (0, 0)). (The motion keeps off
+            # the rows and columns the cross is checked on: a headless wlroots compositor draws
+            # its cursor into the picture.)
             s.move_pointer(50, 650)
+            deadline = time.monotonic() + 0.5
+            while time.monotonic() < deadline:
+                shot = s.screenshot()
+                if not all(ws.close(shot.pixel(x, y), PURPLE) for x, y in [(20, 300), (600, 20)]):
+                    ws.fail("bars show before any position was reported")
         elif NO_SOURCE in s.log():
             ws.fail(f"{desktop['source']} gave no positions: {s.log()}")
         point_to(s, desktop, 600, 300, PURPLE)

@@ -58,6 +58,15 @@ class Sway(WlrootsPointer, ws.Session):
         super().__init__(outputs=outputs, background="#0000ff", extra_config="\n".join(lines))
         self.pointer = None
 
+    def output_screenshot(self, index):
+        """A screenshot of the output HEADLESS-index alone, in its own (scaled) pixels."""
+        path = os.path.join(self.home, "output.ppm")
+        r = self.run(["grim", "-t", "ppm", "-o", f"HEADLESS-{index}", path])
+        if r.returncode != 0:
+            ws.fail(f"grim failed: {r.stderr}")
+        with open(path, "rb") as f:
+            return ws.Screenshot(f.read())
+
 
 class Labwc(WlrootsPointer, ws.Session):
     """labwc on the headless backend, its one output at wlroots' headless size (1280x720), a

@@ -15,6 +15,7 @@ import waysession as ws  # noqa: E402
 import xsession as xs  # noqa: E402
 
 PURPLE = (128, 0, 128)
+BLUE = desktops.BLUE
 BTN_LEFT = 272
 NO_SOURCE = "meldet Kreuzlicht die Position des Mauszeigers nicht"
 XWAYLAND = "Kreuzlicht läuft deshalb über Xwayland"
@@ -23,10 +24,11 @@ XWAYLAND = "Kreuzlicht läuft deshalb über Xwayland"
 # nowhere but D-Bus reports); seen: how the tests see the bars (a screenshot, KWin's window
 # list, the X windows of Xwayland).
 DESKTOPS = {
-    "sway-1.10": dict(session=desktops.Sway, source=None, seen="screenshot"),
+    "sway-1.10": dict(session=desktops.Sway, source=None, seen="screenshot", outputs=True),
     "labwc": dict(session=desktops.Labwc, source=None, seen="screenshot"),
     "kwin-6.3": dict(session=desktops.KWin6, source="the KWin script", seen="windows"),
-    "sway-1.12": dict(session=desktops.Sway, source="cursor capture", seen="screenshot"),
+    "sway-1.12": dict(session=desktops.Sway, source="cursor capture", seen="screenshot",
+                      outputs=True),
     "gnome-48": dict(session=desktops.Gnome, source="X11", seen="x11"),
 }
 W, H = 1280, 720
@@ -133,6 +135,39 @@ def toggle_and_end(s, desktop):
         ws.fail("the program's KWin script outlived it")
 
 
+def two_outputs(desktop):
+    """A second output right of the first, at scale 2 (640x360 in the layout): the cross at
+    (1600, 200) stands on it in its own pixels, bars twice as thick, and its horizontal bar
+    reaches across the first output."""
+    with desktop["session"](outputs=((1280, 720, 0, 0), (1280, 720, 1280, 0)),
+                            scales=[1, 2]) as s:
+        s.outputs = ((1280, 720, 0, 0), (640, 360, 1280, 0))  # the layout, in logical pixels
+        s.start()
+        x, y = 1600, 200
+        if desktop["source"]:
+            s.move_pointer(x, y)
+        else:
+            s.move(x, y)
+        bar = ws.blend(ws.LIME, BLUE, ws.ALPHA)
+        # On the scaled output: local (320, 200) is pixel (640, 400); gap 100 and width 80 are
+        # 200 and 160 of its pixels.
+        want_cols = [(0, 2 * (y - ws.GAP)), (2 * (y + ws.GAP), 720)]
+        want_rows = [(0, 2 * (320 - ws.GAP)), (2 * (320 + ws.GAP), 1280)]
+
+        def on_second():
+            shot = s.output_screenshot(2)
+            return (shot.column_runs(640, bar) == want_cols and shot.runs(400, bar) == want_rows
+                    and shot.runs(400 - 80, bar) == want_rows
+                    and not shot.runs(400 - 81, bar) and not shot.runs(400 + 80, bar))
+
+        ws.wait_for("the cross on the scaled output, in its pixels", on_second)
+        first = s.output_screenshot(1)
+        if first.runs(y, bar) != [(0, 1280)] or first.column_runs(640, bar) != \
+                [(y - ws.WIDTH // 2, y + ws.WIDTH // 2)]:
+            ws.fail(f"the horizontal bar on the first output: row {first.runs(y, bar)}, "
+                    f"column {first.column_runs(640, bar)}")
+
+
 class XView:
     """The X windows of Mutter's Xwayland, read as xsession reads Xvfb's."""
 
@@ -207,4 +242,6 @@ if __name__ == "__main__":
         gnome_desktop(desktop)
     else:
         layer_shell_desktop(name, desktop)
+    if desktop.get("outputs"):
+        two_outputs(desktop)
     print(f"ok ({name}, {time.monotonic() - started:.0f} s)")

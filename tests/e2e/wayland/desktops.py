@@ -98,7 +98,20 @@ class KWin6(kwinsession.KWinSession):
     """KWin 6 (kwin_wayland --virtual): no screenshots here (its screenshot effect needs
     OpenGL), so the bars are read from KWin's own list of windows."""
 
-    ARGS = ["--no-lockscreen"]
+    ARGS = ["--no-lockscreen"]  # with its global shortcuts (kglobalaccel), for the portal
+    # NOTE: the portal picks its KDE backend by XDG_CURRENT_DESKTOP; KDE_FULL_SESSION together
+    # with KDE_SESSION_VERSION makes KWin crash here.
+    ENV = {"XDG_CURRENT_DESKTOP": "KDE"}
+
+    def __init__(self):
+        super().__init__()
+        # The bus started before KWin: services it starts from now on (the portals, which
+        # are Qt programs on KWin's display) are told where KWin is.
+        r = self.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                      "/org/freedesktop/DBus", "org.freedesktop.DBus.UpdateActivationEnvironment",
+                      "dict:string:string:WAYLAND_DISPLAY,wayland-kwin,QT_QPA_PLATFORM,wayland"])
+        if r.returncode != 0:
+            ws.fail(f"UpdateActivationEnvironment: {r.stderr}")
 
     def click(self, x, y):
         self.move_pointer(x, y, click=True)

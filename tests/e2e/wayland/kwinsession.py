@@ -14,6 +14,7 @@ class KWinSession(ws.Session):
 
     # KWin 5.27's options; KWin 6 knows no --no-kactivities.
     ARGS = ["--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"]
+    ENV = {}  # more of the session's environment, for the bus's activations too
 
     def __init__(self, width=1280, height=720):
         self.prepare("kreuzlicht-kwin-")
@@ -22,6 +23,7 @@ class KWinSession(ws.Session):
             # files allow; these switch the checks off for the whole private session.
             "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
             "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1",
+            **self.ENV,
         })
         # NOTE: Debian's /usr/bin/kwin_wayland carries the file capability cap_sys_resource,
         # which an unprivileged user in a container without it may not exec (EPERM). A copy
@@ -48,7 +50,12 @@ class KWinSession(ws.Session):
             ws.fail(f"isScriptLoaded failed: {r.stderr}")
         return "boolean true" in r.stdout
 
-    def move_pointer(self, x, y, click=False):
+    def type_keys(self, *codes):
+        """Presses the keys of these evdev codes in turn on KWin's fake input, then releases
+        them."""
+        self.move_pointer(None, None, keys=codes)
+
+    def move_pointer(self, x, y, click=False, keys=()):
         """Moves KWin's own pointer (not a report to the program), and clicks there if asked."""
         if self.pointer is None:
             self.pointer = self.spawn([os.environ["KREUZLICHT_FAKE_POINTER"]],
@@ -57,9 +64,13 @@ class KWinSession(ws.Session):
             self.procs.append(self.pointer)
             if self.pointer.stdout.readline().strip() != "ready":
                 ws.fail(f"fake_pointer did not start: {self.pointer.communicate()}")
-        self.pointer.stdin.write(f"{'c' if click else ''}{x} {y}\n")
+        if keys:
+            line, answer = "k " + " ".join(str(k) for k in keys), "typed"
+        else:
+            line, answer = f"{'c' if click else ''}{x} {y}", "clicked" if click else "moved"
+        self.pointer.stdin.write(line + "\n")
         self.pointer.stdin.flush()
-        if self.pointer.stdout.readline().strip() != ("clicked" if click else "moved"):
+        if self.pointer.stdout.readline().strip() != answer:
             ws.fail(f"fake_pointer did not move the pointer: {self.pointer.communicate()}")
 
     def screenshot(self):

@@ -22,11 +22,12 @@ XWAYLAND = "Kreuzlicht läuft deshalb über Xwayland"
 
 # What each desktop offers the program. source: where the pointer position comes from (None:
 # nowhere but D-Bus reports); seen: how the tests see the bars (a screenshot, KWin's window
-# list, the X windows of Xwayland).
+# list, the X windows of Xwayland); hotkey: "portal" where the desktop portal binds Strg+Q.
 DESKTOPS = {
     "sway-1.10": dict(session=desktops.Sway, source=None, seen="screenshot", outputs=True),
     "labwc": dict(session=desktops.Labwc, source=None, seen="screenshot"),
-    "kwin-6.3": dict(session=desktops.KWin6, source="the KWin script", seen="windows"),
+    "kwin-6.3": dict(session=desktops.KWin6, source="the KWin script", seen="windows",
+                     hotkey="portal"),
     "sway-1.12": dict(session=desktops.Sway, source="cursor capture", seen="screenshot",
                       outputs=True),
     "gnome-48": dict(session=desktops.Gnome, source="X11", seen="x11"),
@@ -121,7 +122,16 @@ def bars_shown(s, desktop):
     return ws.close(shot.pixel(640, 150), ws.blend(ws.LIME, PURPLE, ws.ALPHA))
 
 
+KEY_LEFTCTRL, KEY_Q = 29, 16
+
+
 def toggle_and_end(s, desktop):
+    if desktop.get("hotkey") == "portal":
+        # Strg+Q, typed through the compositor, reaches the program as the portal's shortcut.
+        for want in (False, True):
+            s.type_keys(KEY_LEFTCTRL, KEY_Q)
+            ws.wait_for("Strg+Q to " + ("show" if want else "hide") + " the bars",
+                        lambda: bars_shown(s, desktop) == want)
     for want in (False, True):
         r = s.run([ws.PROGRAM, "--toggle"])
         if r.returncode != 0:

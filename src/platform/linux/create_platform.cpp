@@ -32,14 +32,26 @@ namespace {
 
 constexpr char16_t kXwaylandLimits[] =
     u" Kreuzlicht läuft deshalb über Xwayland, und dort gilt: Die Balken folgen dem Mauszeiger "
-    u"nur über Fenstern von X11-Programmen, nicht über den übrigen (Wayland-)Fenstern; sie sind "
-    u"nicht durchscheinend und fangen dort Mausklicks ab; die Tastenkombination wirkt nur, "
-    u"solange ein X11-Fenster den Fokus hat.";
+    u"nur über Fenstern von X11-Programmen, nicht über den übrigen (Wayland-)Fenstern";
+// NOTE: Mutter (GNOME) honours the X bars' opacity and empty input shape over every window;
+// other compositors (weston) show them opaque, catching clicks over Wayland windows.
+constexpr char16_t kXwaylandLooksGnome[] = u".";
+constexpr char16_t kXwaylandLooksElsewhere[] =
+    u"; sie sind womöglich nicht durchscheinend und fangen über diesen Fenstern Mausklicks ab.";
+constexpr char16_t kXwaylandHotkey[] =
+    u" Die Tastenkombination wirkt nur, solange ein X11-Fenster den Fokus hat.";
 
 // Empty when the variable is unset.
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
+}
+
+// What the Xwayland route cannot do on this desktop.
+String XwaylandLimits() {
+  const bool gnome = Environment("XDG_CURRENT_DESKTOP").find("GNOME") != std::string::npos;
+  return String(kXwaylandLimits) + (gnome ? kXwaylandLooksGnome : kXwaylandLooksElsewhere) +
+         kXwaylandHotkey;
 }
 
 // Shown once the event loop runs, so the program starts behind the message box.
@@ -172,7 +184,7 @@ std::unique_ptr<Platform> StartOnDisplay(const linuxentry::CommandOptions& optio
       std::exit(1);
     }
     auto platform = StartOnX11(display);
-    PostNotice(*platform, refusal + kXwaylandLimits);
+    PostNotice(*platform, refusal + XwaylandLimits());
     return platform;
   }
   // NOTE: a Wayland session with XWayland sets DISPLAY too; --x11 runs there.

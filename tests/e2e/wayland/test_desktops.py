@@ -239,6 +239,17 @@ def gnome_desktop(desktop):
         pixel = shot.pixel(bx, by)
         if ws.close(pixel, ws.LIME, 10) or pixel[1] < 100:
             ws.fail(f"the bar at {(bx, by)} is {pixel}, wanted the lime bar blended")
+        if "nicht durchscheinend" in s.log() or "fangen" in s.log():
+            ws.fail(f"the notice claims opaque bars that catch clicks: {s.log()}")
+        # A click on a bar over a native (Wayland) window reaches that window.
+        out = os.path.join(s.tmp, "window.txt")
+        with open(out, "w") as f:
+            s.procs.append(s.spawn([os.environ["KREUZLICHT_SOLID_WINDOW"], "800080"], stdout=f))
+        ws.wait_for("the native window", lambda: ws.close(s.screenshot().pixel(640, 360), PURPLE)
+                    or ws.close(s.screenshot().pixel(640, 360), ws.blend(ws.LIME, PURPLE, ws.ALPHA)))
+        s.click(bx, by)
+        ws.wait_for("the native window's press through the bar",
+                    lambda: any(ln.startswith("press") for ln in lines_of(out)))
         s.program.terminate()
         if s.program.wait(timeout=ws.TIMEOUT) != 0:
             ws.fail(f"SIGTERM: the program ended with {s.program.returncode}: {s.log()}")

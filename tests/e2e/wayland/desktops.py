@@ -175,9 +175,15 @@ class Gnome(ws.Session):
     def click(self, x, y):
         self._pointer_command(f"c {x} {y}", "clicked")
 
+    def type_keys(self, *codes):
+        """Presses the keys of these evdev codes in turn, then releases them."""
+        self._pointer_command("k " + " ".join(str(c) for c in codes), "pressed")
+
     def _pointer_command(self, line, answer):
         if self.pointer is None:
-            self.pointer = self.spawn([sys.executable, os.path.join(HERE, "gnome_pointer.py")],
+            width, height = self.outputs[0][:2]
+            self.pointer = self.spawn([sys.executable, os.path.join(HERE, "gnome_pointer.py"),
+                                       str(width), str(height)],
                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=subprocess.PIPE, text=True)
             self.procs.append(self.pointer)

@@ -211,6 +211,8 @@ def gnome_desktop(desktop):
         view = XView(x_env["DISPLAY"])
         ws.wait_for("four bars on X11", lambda: len(view.bars()) == 4)
 
+        misses = []
+
         def pointer_over_x(x, y):
             """Puts GNOME's pointer at (x, y); whether Xwayland sees it there."""
             s.move_pointer(x, y)
@@ -219,8 +221,12 @@ def gnome_desktop(desktop):
                 return True
             # NOTE: GNOME Shell starts in its overview, where X windows get no pointer, and may
             # open it again as the first windows map. Escape closes it (and closes the notice's
-            # box or does nothing to the settings window when it is closed already).
-            s.leave_overview()
+            # box or does nothing to the settings window when it is closed already), once its
+            # animations are over: an Escape while the shell animates may leave it holding
+            # every input for itself.
+            misses.append((x, y))
+            if len(misses) % 6 == 1:
+                s.leave_overview()
             return False
 
         # Over an X window (the settings window) the cross follows GNOME's pointer.
@@ -233,12 +239,22 @@ def gnome_desktop(desktop):
 
             x, y = ws.wait_for("the X bars at the pointer over the settings window",
                                cross_follows, 60, interval=0.5)
+        # Strg+Q, grabbed on X11, works while an X window has the focus (the settings window,
+        # clicked where the pointer is); after the hide and the show the bars are still
+        # translucent.
+        s.click(x, y)
+        for want in ([], expected(x, y)):
+            s.type_keys(KEY_LEFTCTRL, KEY_Q)
+            ws.wait_for("Strg+Q to " + ("show" if want else "hide") + " the bars",
+                        lambda: view.bars() == want)
         # Translucent: a bar's pixel is the bar colour blended with what is below it.
-        shot = s.screenshot()
         bx, by = x, max(0, y - ws.GAP - 20)
-        pixel = shot.pixel(bx, by)
-        if ws.close(pixel, ws.LIME, 10) or pixel[1] < 100:
-            ws.fail(f"the bar at {(bx, by)} is {pixel}, wanted the lime bar blended")
+
+        def translucent():
+            pixel = s.screenshot().pixel(bx, by)
+            return not ws.close(pixel, ws.LIME, 10) and pixel[1] >= 100
+
+        ws.wait_for(f"the bar at {(bx, by)} in the lime bar colour blended", translucent)
         if "nicht durchscheinend" in s.log() or "fangen" in s.log():
             ws.fail(f"the notice claims opaque bars that catch clicks: {s.log()}")
         # A click on a bar over a native (Wayland) window reaches that window.

@@ -17,9 +17,13 @@ class CountingPlatform final : public platform::Platform {
 
   void Tick();
 
-  std::unique_ptr<platform::WindowPeer> CreateWindowPeer(const platform::WindowState& state,
-                                                         platform::WindowEvents* events) override {
-    return inner_->CreateWindowPeer(state, events);
+  std::unique_ptr<platform::BarPeer> CreateBarPeer(const platform::WindowState& state,
+                                                   platform::WindowEvents* events) override {
+    return inner_->CreateBarPeer(state, events);
+  }
+  std::unique_ptr<platform::DialogPeer> CreateDialogPeer(const platform::DialogState& state,
+                                                         platform::DialogEvents* events) override {
+    return inner_->CreateDialogPeer(state, events);
   }
   std::unique_ptr<platform::TimerPeer> CreateTimerPeer(platform::TimerEvents* events) override;
   void UpdateWindows(const std::vector<platform::WindowUpdate>& updates) override {
@@ -27,22 +31,21 @@ class CountingPlatform final : public platform::Platform {
   }
   void SetLoopEvents(platform::LoopEvents* events) override { inner_->SetLoopEvents(events); }
   unsigned SafetyPeriodMs() override { return inner_->SafetyPeriodMs(); }
-  unsigned QuietTicksBeforeIdle() override { return inner_->QuietTicksBeforeIdle(); }
+  bool ReportsEveryMotion() override { return inner_->ReportsEveryMotion(); }
   std::chrono::steady_clock::time_point Now() override { return inner_->Now(); }
   bool CursorPos(platform::TPoint& pos) override { return inner_->CursorPos(pos); }
   int ScreenWidth() override { return inner_->ScreenWidth(); }
   int ScreenHeight() override { return inner_->ScreenHeight(); }
   int DesktopWidth() override { return inner_->DesktopWidth(); }
-  int ScreenDpi() override { return inner_->ScreenDpi(); }
   platform::RegistryHive& CurrentUser() override { return inner_->CurrentUser(); }
   std::uint16_t AddGlobalAtom(const platform::String& name) override {
     return inner_->AddGlobalAtom(name);
   }
-  bool RegisterSystemHotKey(platform::WindowPeer& window, int id, unsigned modifiers,
+  bool RegisterSystemHotKey(platform::DialogPeer& window, int id, unsigned modifiers,
                             unsigned key) override {
     return inner_->RegisterSystemHotKey(window, id, modifiers, key);
   }
-  bool UnregisterSystemHotKey(platform::WindowPeer& window, int id) override {
+  bool UnregisterSystemHotKey(platform::DialogPeer& window, int id) override {
     return inner_->UnregisterSystemHotKey(window, id);
   }
   platform::String KeyName(unsigned virtualKey) override { return inner_->KeyName(virtualKey); }

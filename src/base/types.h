@@ -15,7 +15,6 @@ using TColor = std::int32_t;
 constexpr TColor clLime = 0x0000FF00;
 constexpr TColor clMoneyGreen = 0x00C0DCC0;
 constexpr TColor clBtnFace = static_cast<TColor>(0x8000000F);
-constexpr TColor clWindowText = static_cast<TColor>(0x80000008);
 
 struct TPoint {
   int X = 0;

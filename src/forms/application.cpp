@@ -57,9 +57,13 @@ void TApplication::HandleException(const std::exception& error) {
 void TApplication::HandleUnknownException() { ShowMessage(u"Unbekannter Fehler"); }
 
 void TApplication::ShowMessage(const String& text) {
-  CommitBars();  // the screen as the handler left it, while the box is open
-  for (TTimer* timer : timers_) timer->ArmBeforeModalLoop();
+  BeforeModalLoop();
   platform_.ShowMessageBox(title_, text);
+}
+
+void TApplication::BeforeModalLoop() {
+  CommitBars();  // the screen as the handler left it, while the modal loop runs
+  for (TTimer* timer : timers_) timer->ArmBeforeModalLoop();
 }
 
 // --- dispatch ------------------------------------------------------------------------------------

@@ -55,6 +55,9 @@ class TApplication : public TObject, private platform::LoopEvents {
   // The default handler: shows the error in a message box.
   void HandleException(const std::exception& error);
   void ShowMessage(const String& text);
+  // A modal loop of the system is about to run inside the current event (a message box, a
+  // dialog): the screen shows the handler's state so far and timers keep ticking meanwhile.
+  void BeforeModalLoop();
 
   // Runs the handler of an input or window event; an error it raises goes to the default
   // handler. Counts as activity: idle timers wake.

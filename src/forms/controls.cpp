@@ -25,18 +25,25 @@ platform::ControlInfo TControl::Info() const {
   info.min = layout_.Min;
   info.max = layout_.Max;
   info.position = layout_.Position;
-  info.selectedColor = layout_.SelectedColor;
   info.flatColor = layout_.FlatColor;
   return info;
 }
 
-void TControl::CreatePeer(platform::WindowPeer& window) {
+void TControl::CreatePeer(platform::DialogPeer& window) {
   if (peer_) return;
   peer_ = window.CreateControl(Info(), this);
 }
 
 void TControl::OnClick() {
   Application->Dispatch([this] { Click(); });
+}
+
+void TControl::OnGridKey(platform::GridKey key) {
+  Application->Dispatch([this, key] { GridKey(key); });
+}
+
+void TControl::OnGridClick(int cell) {
+  Application->Dispatch([this, cell] { GridClick(cell); });
 }
 
 String TLabel::Caption() const { return Peer() ? Peer()->Text() : layout_.Text; }
@@ -68,14 +75,31 @@ void TTrackBar::SetPosition(int position) {
   if (Peer()) Peer()->SetPosition(position);
 }
 
-TColor TRzColorPicker::SelectedColor() const {
-  return Peer() ? Peer()->SelectedColor() : layout_.SelectedColor;
+TRzColorPicker::TRzColorPicker(TForm* parent, const TControlLayout& layout)
+    : TControl(parent, layout), grid_(layout.SelectedColor) {}
+
+platform::ControlInfo TRzColorPicker::Info() const {
+  platform::ControlInfo info = TControl::Info();
+  info.colorGrid = grid_.View();
+  return info;
 }
 
 void TRzColorPicker::SetSelectedColor(TColor color) {
   if (color == SelectedColor()) return;
-  layout_.SelectedColor = color;
-  if (Peer()) Peer()->SetSelectedColor(color);
+  Show(grid_.Select(color));
+}
+
+void TRzColorPicker::GridKey(platform::GridKey key) { Show(grid_.Key(key)); }
+
+void TRzColorPicker::GridClick(int cell) { Show(grid_.Click(cell)); }
+
+void TRzColorPicker::Show(TColorGridChange change) {
+  if (change.OpenDialog && Peer()) {
+    Application->BeforeModalLoop();
+    TColor chosen = 0;
+    if (Peer()->OpenColorDialog(grid_.Selected(), chosen)) change |= grid_.Select(chosen);
+  }
+  if (change.Any() && Peer()) Peer()->ShowColorGrid(grid_.View());
 }
 
 }  // namespace forms

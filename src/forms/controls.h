@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "forms/color_palette.h"
 #include "forms/layout.h"
 #include "forms/object.h"
 #include "platform/platform.h"
@@ -22,18 +23,22 @@ class TControl : public TObject, private platform::ControlEvents {
   const TControlLayout& Layout() const { return layout_; }
 
   // Builds the platform control inside the parent's window.
-  void CreatePeer(platform::WindowPeer& window);
+  void CreatePeer(platform::DialogPeer& window);
   bool HasPeer() const { return peer_ != nullptr; }
 
  protected:
   platform::ControlPeer* Peer() const { return peer_.get(); }
   virtual platform::ControlInfo Info() const;
   virtual void Click() {}
+  virtual void GridKey(platform::GridKey /*key*/) {}
+  virtual void GridClick(int /*cell*/) {}
 
   TControlLayout layout_;
 
  private:
   void OnClick() override;
+  void OnGridKey(platform::GridKey key) override;
+  void OnGridClick(int cell) override;
 
   TForm* parent_;
   std::unique_ptr<platform::ControlPeer> peer_;
@@ -72,12 +77,23 @@ class TTrackBar : public TControl {
   void SetPosition(int position);
 };
 
-// A panel of selectable colours. It holds any TColor it is given, not only its swatches.
+// A panel of selectable colours (TColorGrid). It holds any TColor it is given, not only its
+// swatches.
 class TRzColorPicker : public TControl {
  public:
-  using TControl::TControl;
-  TColor SelectedColor() const;
+  TRzColorPicker(TForm* parent, const TControlLayout& layout);
+  TColor SelectedColor() const { return grid_.Selected(); }
   void SetSelectedColor(TColor color);
+
+ protected:
+  platform::ControlInfo Info() const override;
+  void GridKey(platform::GridKey key) override;
+  void GridClick(int cell) override;
+
+ private:
+  void Show(TColorGridChange change);
+
+  TColorGrid grid_;
 };
 
 }  // namespace forms

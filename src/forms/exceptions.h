@@ -31,11 +31,16 @@ class EInvalidCast : public Exception {
   using Exception::Exception;
 };
 
+class EInvalidOperation : public Exception {
+  using Exception::Exception;
+};
+
 // Message texts of the class library.
 inline constexpr char16_t kInvalidRegType[] = u"Ungültiger Datentyp für '%s'";
 inline constexpr char16_t kRegSetDataFailed[] = u"Fehler beim Setzen der Daten für '%s'";
 inline constexpr char16_t kRegGetDataFailed[] = u"Fehler beim Holen der Daten für '%s'";
 inline constexpr char16_t kNoTimers[] = u"Nicht genügend Timer verfügbar";
 inline constexpr char16_t kInvalidCast[] = u"Ungültige Typumwandlung";
+inline constexpr char16_t kBarIsNoDialog[] = u"Ein Balken ist kein Dialogfenster";
 
 }  // namespace forms

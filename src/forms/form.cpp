@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "forms/application.h"
+#include "forms/exceptions.h"
 #include "forms/try_finally.h"
 
 namespace forms {
@@ -49,7 +50,8 @@ TForm::TForm(TObject* owner, const TFormLayout& layout) : TForm(owner) { ApplyLa
 TForm::~TForm() {
   Application->ForgetForm(this);
   controls_.clear();
-  peer_.reset();
+  dialog_.reset();
+  bar_.reset();
 }
 
 void TForm::ApplyLayout(const TFormLayout& layout) {
@@ -73,7 +75,7 @@ void TForm::ApplyLayout(const TFormLayout& layout) {
   // out its controls at that DPI too (after a scaling change without signing out it differs
   // from the DPI the system started with).
   CreateHandle();
-  const int dpi = peer_->Dpi();
+  const int dpi = dialog_ ? dialog_->Dpi() : bar_->Dpi();
   const platform::FrameInsets f = Frame();
   UpdateBounds({bounds_.Left, bounds_.Top, Scale(layout.ClientWidth, dpi) + f.left + f.right,
                 Scale(layout.ClientHeight, dpi) + f.top + f.bottom});
@@ -86,27 +88,29 @@ TTimer* TForm::FindTimer(const String& name) const {
 }
 
 void TForm::CreateHandle() {
-  if (peer_) return;
-  platform::WindowState state;
-  isBar_ = controls_.empty() && borderStyle_ == TFormBorderStyle::bsNone;
-  state.kind = isBar_ ? platform::WindowKind::Bar : platform::WindowKind::Dialog;
-  state.mainForm = isMainForm_;
+  if (HandleAllocated()) return;
+  platform::DialogState state;
+  state.taskbarEntry = isMainForm_ && Application->MainFormOnTaskBar;
   state.bounds = Saturated(bounds_);
   state.color = color_;
   state.alphaBlend = alphaBlend_;
   state.alphaBlendValue = alphaBlendValue_;
   state.topmost = formStyle_ == TFormStyle::fsStayOnTop;
-  state.visible = false;  // shown by SetVisible once the handle is complete
   state.enabled = enabled_;
-  state.borderStyle = borderStyle_;
   state.caption = caption_;
+  // A window is created hidden; SetVisible shows it once the handle is complete.
+  if (controls_.empty() && borderStyle_ == TFormBorderStyle::bsNone) {
+    bar_ = Application->Platform().CreateBarPeer(state, this);
+    shown_ = Look();
+    shown_.bounds = base::Widen(state.bounds);
+    shown_.visible = false;
+    if (!(shown_.bounds == bounds_)) LookChanged();
+    return;
+  }
+  state.borderStyle = borderStyle_;
   state.font = font_;
-  peer_ = Application->Platform().CreateWindowPeer(state, this);
-  shown_ = Look();
-  shown_.bounds = base::Widen(state.bounds);
-  shown_.visible = false;
-  for (const auto& c : controls_) c->CreatePeer(*peer_);
-  if (isBar_ && !(shown_.bounds == bounds_)) LookChanged();
+  dialog_ = Application->Platform().CreateDialogPeer(state, this);
+  for (const auto& c : controls_) c->CreatePeer(*dialog_);
 }
 
 platform::WindowLook TForm::Look() const {
@@ -117,7 +121,7 @@ platform::WindowLook TForm::Look() const {
 void TForm::LookChanged() { Application->BarChanged(this); }
 
 bool TForm::TakeUpdate(platform::WindowUpdate& update) {
-  if (!peer_ || !isBar_) return false;
+  if (!bar_) return false;
   const platform::WindowLook now = Look();
   unsigned changes = 0;
   if (!(now.bounds == shown_.bounds)) changes |= platform::kChangeBounds;
@@ -126,35 +130,37 @@ bool TForm::TakeUpdate(platform::WindowUpdate& update) {
     changes |= platform::kChangeAlpha;
   if (now.topmost != shown_.topmost) changes |= platform::kChangeTopmost;
   if (now.visible != shown_.visible) changes |= platform::kChangeVisible;
+  if (raise_) changes |= platform::kChangeRaise;
   shown_ = now;
-  update = {peer_.get(), now, changes};
+  raise_ = false;
+  update = {bar_.get(), now, changes};
   return changes != 0;
 }
 
 bool TForm::PointerEntered(TPoint pos) {
-  const bool inside = peer_ != nullptr && visible_ && bounds_.Contains(pos);
+  const bool inside = HandleAllocated() && visible_ && bounds_.Contains(pos);
   const bool entered = inside && !pointerInside_;
   pointerInside_ = inside;
   return entered && OnMouseEnter != nullptr;
 }
 
-platform::WindowPeer& TForm::Handle() {
+platform::DialogPeer& TForm::Handle() {
   CreateHandle();
-  return *peer_;
+  if (!dialog_) throw EInvalidOperation(kBarIsNoDialog);
+  return *dialog_;
 }
 
 platform::FrameInsets TForm::Frame() const {
-  return peer_ ? peer_->Frame() : platform::FrameInsets{};
+  return dialog_ ? dialog_->Frame() : platform::FrameInsets{};
 }
 
 void TForm::UpdateBounds(const TWideRect& bounds) {
   if (bounds == bounds_) return;
   bounds_ = bounds;
-  if (!peer_) return;
-  if (isBar_)
+  if (bar_)
     LookChanged();
-  else
-    peer_->SetBounds(Saturated(bounds_));
+  else if (dialog_)
+    dialog_->SetBounds(Saturated(bounds_));
 }
 
 void TForm::SetLeft(long long value) {
@@ -180,71 +186,58 @@ long long TForm::ClientHeight() const {
   return bounds_.Height - f.top - f.bottom;
 }
 
-void TForm::SetClientWidth(long long value) {
-  const auto f = Frame();
-  SetWidth(value + f.left + f.right);
-}
-
-void TForm::SetClientHeight(long long value) {
-  const auto f = Frame();
-  SetHeight(value + f.top + f.bottom);
-}
-
 void TForm::SetColor(TColor value) {
   if (value == color_) return;
   color_ = value;
-  if (!peer_) return;
-  if (isBar_)
+  if (bar_)
     LookChanged();
-  else
-    peer_->SetColor(value);
+  else if (dialog_)
+    dialog_->SetColor(value);
 }
 
 void TForm::SetAlphaBlend(bool value) {
   if (value == alphaBlend_) return;
   alphaBlend_ = value;
-  if (!peer_) return;
-  if (isBar_)
-    LookChanged();
-  else
-    peer_->SetAlpha(alphaBlend_, alphaBlendValue_);
+  AlphaChanged();
 }
 
 void TForm::SetAlphaBlendValue(std::uint8_t value) {
   if (value == alphaBlendValue_) return;
   alphaBlendValue_ = value;
-  if (!peer_) return;
-  if (isBar_)
+  AlphaChanged();
+}
+
+void TForm::AlphaChanged() {
+  if (bar_)
     LookChanged();
-  else
-    peer_->SetAlpha(alphaBlend_, alphaBlendValue_);
+  else if (dialog_)
+    dialog_->SetAlpha(alphaBlend_, alphaBlendValue_);
 }
 
 void TForm::SetFormStyle(TFormStyle value) {
   if (value == formStyle_) return;
   formStyle_ = value;
-  if (!peer_) return;
-  if (isBar_)
+  if (bar_)
     LookChanged();
-  else
-    peer_->SetTopmost(value == TFormStyle::fsStayOnTop);
+  else if (dialog_)
+    dialog_->SetTopmost(value == TFormStyle::fsStayOnTop);
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle value) {
   if (value == borderStyle_) return;
   borderStyle_ = value;
-  if (peer_) peer_->SetBorderStyle(value);
+  // A bar stays a bar: its window has no frame to change.
+  if (dialog_) dialog_->SetBorderStyle(value);
 }
 
 void TForm::SetVisible(bool value) {
   if (value == visible_) return;
   visible_ = value;
   if (!value) {
-    if (!peer_) return;
-    if (isBar_)
+    if (bar_)
       LookChanged();
-    else
-      peer_->SetVisible(false);
+    else if (dialog_)
+      dialog_->SetVisible(false);
     return;
   }
   CreateHandle();
@@ -253,28 +246,34 @@ void TForm::SetVisible(bool value) {
         if (OnShow) OnShow(this);
       },
       [this] {
-        if (isBar_)
+        if (bar_)
           LookChanged();
         else
-          peer_->SetVisible(visible_);
+          dialog_->SetVisible(visible_);
       });
 }
 
 void TForm::SetEnabled(bool value) {
   if (value == enabled_) return;
   enabled_ = value;
-  if (peer_) peer_->SetEnabled(value);
+  if (dialog_) dialog_->SetEnabled(value);
 }
 
 void TForm::SetCaption(const String& value) {
   if (value == caption_) return;
   caption_ = value;
-  if (peer_) peer_->SetCaption(value);
+  if (dialog_) dialog_->SetCaption(value);
 }
 
 void TForm::Show() {
   SetVisible(true);
-  peer_->BringToFront();
+  if (dialog_) {
+    dialog_->BringToFront();
+    return;
+  }
+  // A bar comes to the front in its next update, with the rest of its look.
+  raise_ = true;
+  LookChanged();
 }
 
 void TForm::DoCreate() {
@@ -297,9 +296,6 @@ void TForm::OnHotKey(int id) {
   Application->Dispatch([this, id] { WMHotKey(id); });
 }
 
-void TForm::OnBoundsChanged(const platform::TRect& outer) {
-  bounds_ = base::Widen(outer);
-  if (isBar_) shown_.bounds = bounds_;
-}
+void TForm::OnBoundsChanged(const platform::TRect& outer) { bounds_ = base::Widen(outer); }
 
 }  // namespace forms

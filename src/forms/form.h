@@ -1,7 +1,8 @@
 // A top-level window. Every property holds its value and compares before it touches the
-// window: setting a property to the value it already has does nothing. A bar (a form with no
-// controls and no border) hands its look to the platform once per dispatched event, as one
-// update of its final state.
+// window: setting a property to the value it already has does nothing. A form's window is a
+// bar or a dialog. A bar (a form with no controls and no border) hands its look to the
+// platform once per dispatched event, as one update of its final state; a dialog's window
+// takes each change at once.
 #pragma once
 
 #include <memory>
@@ -15,7 +16,7 @@
 
 namespace forms {
 
-class TForm : public TObject, private platform::WindowEvents {
+class TForm : public TObject, private platform::DialogEvents {
  public:
   // A plain form with no layout: no controls, the default size and colour.
   explicit TForm(TObject* owner);
@@ -37,8 +38,6 @@ class TForm : public TObject, private platform::WindowEvents {
   void SetHeight(long long value);
   long long ClientWidth() const;
   long long ClientHeight() const;
-  void SetClientWidth(long long value);
-  void SetClientHeight(long long value);
 
   TColor Color() const { return color_; }
   void SetColor(TColor value);
@@ -73,9 +72,12 @@ class TForm : public TObject, private platform::WindowEvents {
   // Runs OnCreate; an error it raises goes to the application's default handler.
   void DoCreate();
 
-  // The platform window, created on first need.
-  platform::WindowPeer& Handle();
-  bool HandleAllocated() const { return peer_ != nullptr; }
+  // The dialog's platform window, created on first need. A form with no controls and no border
+  // gets a bar's window instead, which no one may change outside a batch: EInvalidOperation.
+  platform::DialogPeer& Handle();
+  // A bar's window, nullptr for a dialog or before the window exists. Only a batch changes it.
+  const platform::BarPeer* BarHandle() const { return bar_.get(); }
+  bool HandleAllocated() const { return bar_ != nullptr || dialog_ != nullptr; }
 
   // For the application: what of the bar's look has changed since the last update; false when
   // nothing has.
@@ -101,11 +103,11 @@ class TForm : public TObject, private platform::WindowEvents {
   void CreateHandle();
   void UpdateBounds(const TWideRect& bounds);
   platform::WindowLook Look() const;
-  bool IsBar() const { return isBar_; }
   void LookChanged();
+  void AlphaChanged();
   platform::FrameInsets Frame() const;
 
-  // platform::WindowEvents
+  // platform::DialogEvents
   void OnCloseRequest() override;
   void OnHotKey(int id) override;
   void OnBoundsChanged(const platform::TRect& outer) override;
@@ -125,9 +127,11 @@ class TForm : public TObject, private platform::WindowEvents {
   TFontSpec font_;
   std::vector<std::unique_ptr<TControl>> controls_;
   std::vector<std::pair<String, std::unique_ptr<TTimer>>> timers_;
-  std::unique_ptr<platform::WindowPeer> peer_;
-  bool isBar_ = false;
+  // One of the two, once the window exists.
+  std::unique_ptr<platform::BarPeer> bar_;
+  std::unique_ptr<platform::DialogPeer> dialog_;
   platform::WindowLook shown_;  // a bar's look as the platform has it
+  bool raise_ = false;          // a bar comes to the front with its next update
   bool pointerInside_ = false;
 };
 

@@ -10,7 +10,6 @@ namespace forms {
 using base::clBtnFace;
 using base::clLime;
 using base::clMoneyGreen;
-using base::clWindowText;
 using base::String;
 using base::TAlign;
 using base::TAlignment;

@@ -1,8 +1,12 @@
 // The seam between the portable class library (src/forms) and one backend. It depends only
 // on the shared vocabulary in src/base (value types, key codes, hotkey modifier bits).
 //
-// Every backend (win32, x11, null) implements all of it but the clock, whose default serves
-// every real system. Only portable types cross it.
+// Every backend (win32; null, the headless one of the unit tests; linux: the Qt settings window
+// with x11 or wayland bars) implements all of it but the clock, whose default serves every real
+// system. Only portable types cross it.
+// A window has one of two roles. A bar (no controls, no frame) has no operations of its own:
+// its look changes only in the batches of Platform::UpdateWindows. A dialog (controls and a
+// frame) is changed one property at a time through its DialogPeer.
 // Calls into a backend never throw; failures come back as results and the class library
 // turns them into the platform errors the program expects. Calls from a backend into the
 // *Events interfaces never throw either: the class library catches everything there.
@@ -27,22 +31,21 @@ using base::TWideRect;
 // ---------------------------------------------------------------------------------------------
 // Windows and controls (names avoid the macros of <windows.h>)
 
-// What a window is for decides how a backend builds it. A bar has no controls and no frame;
-// a dialog holds controls and has a frame with a close box.
-enum class WindowKind { Bar, Dialog };
-
+// What a new window starts with. Every window is created hidden.
 struct WindowState {
-  WindowKind kind = WindowKind::Dialog;
-  bool mainForm = false;  // the application's main window (taskbar button on Windows)
-  TRect bounds;           // outer bounds in screen pixels (a bar's final ones come as a look)
+  bool taskbarEntry = false;  // carries the program's taskbar button (Windows)
+  TRect bounds;               // outer bounds in screen pixels (a bar's final ones come as a look)
   TColor color = base::clBtnFace;
   bool alphaBlend = false;
   std::uint8_t alphaBlendValue = 255;
   bool topmost = false;
-  bool visible = false;
   bool enabled = true;
-  base::TFormBorderStyle borderStyle = base::TFormBorderStyle::bsSizeable;
   String caption;
+};
+
+// A dialog also has a frame and a font for its controls.
+struct DialogState : WindowState {
+  base::TFormBorderStyle borderStyle = base::TFormBorderStyle::bsSizeable;
   base::TFontSpec font;
 };
 
@@ -68,29 +71,67 @@ enum WindowChange : unsigned {
   kChangeAlpha = 1u << 2,
   kChangeTopmost = 1u << 3,
   kChangeVisible = 1u << 4,
+  // Not a part of the look: the bar comes to the front of its band (topmost or not), as a shown
+  // form does.
+  kChangeRaise = 1u << 5,
 };
 
-class WindowPeer;
+// A bar's window. Nothing changes it but Platform::UpdateWindows, which names it; the backend
+// that made it finds its own bar again by this identity (platform/peer_list.h).
+class BarPeer {
+ public:
+  virtual ~BarPeer() = default;
+  // Pixels per inch of the monitor the window is on (96 = 100 %).
+  virtual int Dpi() const = 0;
+};
 
 struct WindowUpdate {
-  WindowPeer* window = nullptr;
+  BarPeer* bar = nullptr;
   WindowLook look;       // the whole final state
   unsigned changes = 0;  // WindowChange bits: what differs from the last update
 };
 
-// Events a window reports to the class library.
+// Events every window reports to the class library.
 class WindowEvents {
  public:
   virtual ~WindowEvents() = default;
   virtual void OnCloseRequest() = 0;  // the user asked to close the window (close box, Alt+F4)
-  virtual void OnHotKey(int id) = 0;  // a registered system-wide hotkey was pressed
+};
+
+// The events only a dialog reports.
+class DialogEvents : public WindowEvents {
+ public:
+  virtual void OnHotKey(int id) = 0;  // a system-wide hotkey registered on it was pressed
   virtual void OnBoundsChanged(const TRect& outer) = 0;  // moved or resized by the system/user
 };
+
+// The colour picker's grid as the class library lays it out: columns x rows equal cells in
+// reading order. A backend draws it and reports keys and clicks; the class library decides
+// what they do and sends the grid again.
+enum class ColorCellKind { Swatch, Custom, More };
+struct ColorCell {
+  ColorCellKind kind = ColorCellKind::Swatch;
+  TColor color = 0;    // a swatch's colour, or the custom colour when the cell holds one
+  bool filled = true;  // false: the custom cell is empty
+  bool operator==(const ColorCell&) const = default;
+};
+struct ColorGridView {
+  int columns = 0, rows = 0;
+  std::vector<ColorCell> cells;  // columns * rows
+  int selected = -1;             // the cell that holds the selected colour
+  int focused = 0;               // the cell the keyboard is on
+  bool operator==(const ColorGridView&) const = default;
+};
+// The keys a colour grid forwards; all others keep their usual meaning (Tab, mnemonics).
+enum class GridKey { Left, Right, Up, Down, Home, End, Space, Enter };
 
 class ControlEvents {
  public:
   virtual ~ControlEvents() = default;
   virtual void OnClick() = 0;
+  // Colour picker: a key, or a click on a cell (-1: between cells).
+  virtual void OnGridKey(GridKey key) = 0;
+  virtual void OnGridClick(int cell) = 0;
 };
 
 enum class ControlKind { Label, Edit, Button, TrackBar, ColorPicker };
@@ -107,7 +148,7 @@ struct ControlInfo {
   base::TAlign align = base::TAlign::alNone;
   int tabOrder = -1;                    // -1: not a tab stop
   int min = 0, max = 10, position = 0;  // track bar
-  TColor selectedColor = base::clLime;  // colour picker
+  ColorGridView colorGrid;              // colour picker
   TColor flatColor = 0;                 // colour picker: the colour of its flat frame
 };
 
@@ -117,22 +158,24 @@ class ControlPeer {
   // Caption of a label or button, text of an edit box.
   virtual void SetText(const String& text) = 0;
   virtual String Text() const = 0;
-  // Track bar.
-  virtual void SetRange(int min, int max) = 0;
+  // Track bar (its range is the one it was built with).
   virtual void SetPosition(int position) = 0;
   virtual int Position() const = 0;
-  // Colour picker.
-  virtual void SetSelectedColor(TColor color) = 0;
-  virtual TColor SelectedColor() const = 0;
+  // Colour picker: draws the grid as given.
+  virtual void ShowColorGrid(const ColorGridView& grid) = 0;
+  // Colour picker: the system's modal colour dialog, opened at initial; false when the user
+  // cancels it.
+  virtual bool OpenColorDialog(TColor initial, TColor& chosen) = 0;
 };
 
 struct FrameInsets {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-class WindowPeer {
+// A dialog's window, changed one property at a time.
+class DialogPeer {
  public:
-  virtual ~WindowPeer() = default;
+  virtual ~DialogPeer() = default;
   virtual void SetBounds(const TRect& outer) = 0;  // width or height <= 0 shows nothing
   virtual void SetColor(TColor color) = 0;
   virtual void SetAlpha(bool enabled, std::uint8_t value) = 0;
@@ -211,7 +254,6 @@ using KeyHandle = std::uintptr_t;  // 0 = no key
 
 // Access rights to a key, numbered as the registry API numbers them.
 enum KeyAccess : std::uint32_t {
-  KEY_QUERY_VALUE_ = 0x0001,
   KEY_SET_VALUE_ = 0x0002,
   KEY_READ_ = 0x20019,
   KEY_ALL_ACCESS_ = 0xF003F,
@@ -236,11 +278,15 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  virtual std::unique_ptr<WindowPeer> CreateWindowPeer(const WindowState& state,
-                                                       WindowEvents* events) = 0;
+  // One creation call per role. A bar appears with its first visible look, a dialog with
+  // SetVisible.
+  virtual std::unique_ptr<BarPeer> CreateBarPeer(const WindowState& state,
+                                                 WindowEvents* events) = 0;
+  virtual std::unique_ptr<DialogPeer> CreateDialogPeer(const DialogState& state,
+                                                       DialogEvents* events) = 0;
   virtual std::unique_ptr<TimerPeer> CreateTimerPeer(TimerEvents* events) = 0;
-  // Puts the final state of several bars on screen together. Every window named is a bar
-  // (WindowKind::Bar); only the parts named in each update's changes need to reach it.
+  // Puts the final state of several bars of this platform on screen together; only the parts
+  // named in each update's changes need to reach a bar.
   virtual void UpdateWindows(const std::vector<WindowUpdate>& updates) = 0;
 
   // Where the loop reports motion, display changes and other input (nullptr: nobody).
@@ -248,10 +294,10 @@ class Platform {
   // Pointer motion the system does not report (a warp, or any motion where device input
   // stays silent) is seen by a program that looks at the pointer at least this often.
   virtual unsigned SafetyPeriodMs() = 0;
-  // How many ticks in a row must see nothing new before a timer waits for a change: 1 where
-  // the system reports every motion of the pointer; more where motion can go unreported, as
-  // the pointer then also moves between ticks that find it resting.
-  virtual unsigned QuietTicksBeforeIdle() = 0;
+  // True where every motion of the pointer is reported, so one tick that sees nothing new
+  // proves the pointer rests; false where motion can go unreported (it then also moves between
+  // ticks that find it resting).
+  virtual bool ReportsEveryMotion() = 0;
   // The clock that timers space their ticks by; the headless backend scripts it.
   virtual std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
 
@@ -260,15 +306,14 @@ class Platform {
   virtual int ScreenWidth() = 0;   // primary monitor
   virtual int ScreenHeight() = 0;  // primary monitor
   virtual int DesktopWidth() = 0;  // virtual desktop across all monitors
-  virtual int ScreenDpi() = 0;     // primary monitor
 
   virtual RegistryHive& CurrentUser() = 0;
 
-  // System-wide hotkeys, delivered as WindowEvents::OnHotKey to the given window.
+  // System-wide hotkeys, delivered as DialogEvents::OnHotKey to the given window.
   virtual std::uint16_t AddGlobalAtom(const String& name) = 0;
-  virtual bool RegisterSystemHotKey(WindowPeer& window, int id, unsigned modifiers,
+  virtual bool RegisterSystemHotKey(DialogPeer& window, int id, unsigned modifiers,
                                     unsigned key) = 0;
-  virtual bool UnregisterSystemHotKey(WindowPeer& window, int id) = 0;
+  virtual bool UnregisterSystemHotKey(DialogPeer& window, int id) = 0;
   // The system's name for a virtual-key code (empty when it has none).
   virtual String KeyName(unsigned virtualKey) = 0;
 

@@ -32,9 +32,12 @@ class ProgramTest : public ::testing::Test {
   // One pass of the event loop's timer dispatch.
   void Tick() { np->FireTimers(); }
 
+  // The null window of a form, bar or dialog; the form's window is created if need be.
   nullplatform::NullWindow& Peer(forms::TForm* form) {
-    return static_cast<nullplatform::NullWindow&>(form->Handle());
+    if (const auto* bar = form->BarHandle()) return *np->FindBar(bar);
+    return Dialog(form);
   }
+  nullplatform::NullDialog& Dialog(forms::TForm* form) { return *np->FindDialog(&form->Handle()); }
   forms::TForm* Bar(int i) {
     forms::TForm* bars[] = {FormM, FormM->myForm2(), FormM->myForm3(), FormM->myForm4()};
     return bars[i];

@@ -60,6 +60,59 @@ TEST_F(ProgramTest, ErrorInShowHandlerReachesTheCallerAndTheWindowStillAppears) 
   EXPECT_TRUE(Peer(form).State().visible);
 }
 
+// A bar's window has nothing but its batches; a dialog's takes every property at once.
+TEST_F(ProgramTest, DialogPropertiesReachItsWindowOneByOne) {
+  auto* form = new TForm(nullptr);  // a frame: a dialog
+  form->Show();
+  auto& dialog = Dialog(form);
+  EXPECT_EQ(dialog.Raises(), 1);
+  const long batches = np->windowBatches;
+  form->SetColor(forms::clLime);
+  form->SetAlphaBlend(true);
+  form->SetAlphaBlendValue(40);
+  form->SetFormStyle(forms::TFormStyle::fsStayOnTop);
+  form->SetEnabled(false);
+  form->SetCaption(u"Einstellungen");
+  form->SetBorderStyle(forms::TFormBorderStyle::bsNone);  // stays a dialog
+  form->SetLeft(7);
+  form->Hide();
+  const auto& s = dialog.State();
+  EXPECT_EQ(s.color, forms::clLime);
+  EXPECT_TRUE(s.alphaBlend);
+  EXPECT_EQ(s.alphaBlendValue, 40);
+  EXPECT_TRUE(s.topmost);
+  EXPECT_FALSE(s.enabled);
+  EXPECT_EQ(s.caption, u"Einstellungen");
+  EXPECT_EQ(s.borderStyle, forms::TFormBorderStyle::bsNone);
+  EXPECT_EQ(s.bounds.Left, 7);
+  EXPECT_FALSE(s.visible);
+  EXPECT_EQ(np->windowBatches, batches);
+  EXPECT_FALSE(Peer(form).IsBar());
+}
+
+TEST_F(ProgramTest, ShownBarsComeToTheFrontTogetherInTheNextBatch) {
+  Start();
+  TForm* const bars[] = {FormM, FormM->myForm2(), FormM->myForm3(), FormM->myForm4()};
+  long raises[4];
+  for (int i = 0; i < 4; ++i) raises[i] = Peer(bars[i]).Raises();
+  const long batches = np->windowBatches;
+  np->FindControl(u"Button1")->Click();  // apply shows every bar
+  EXPECT_EQ(np->windowBatches, batches + 1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Peer(bars[i]).Raises(), raises[i] + 1) << i;
+  EXPECT_THROW(FormM->Handle(), forms::EInvalidOperation);  // a bar has no dialog window
+}
+
+TEST_F(ProgramTest, MainFormCarriesTheTaskbarEntryOnlyWhenAskedTo) {
+  TForm* main = nullptr;
+  forms::Application->CreateForm(main);  // MainFormOnTaskBar is false
+  main->Show();
+  EXPECT_FALSE(Peer(main).State().taskbarEntry);
+  forms::Application->MainFormOnTaskBar = true;
+  auto* other = new TForm(nullptr);
+  other->Show();
+  EXPECT_FALSE(Peer(other).State().taskbarEntry);  // only the main form carries it
+}
+
 TEST_F(ProgramTest, TimerRestartsOnEverySwitchOnAndReportsWhenNoneIsLeft) {
   forms::TTimer timer(nullptr);
   timer.SetInterval(2);

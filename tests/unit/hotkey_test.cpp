@@ -28,7 +28,7 @@ class HotkeyTest : public ProgramTest {
 TEST_F(HotkeyTest, DefaultShortcutTogglesAllFourBars) {
   Start();
   ASSERT_EQ(np->hotkeys.size(), 1u);
-  EXPECT_EQ(np->hotkeys[0].window, &Peer(FormSettings));
+  EXPECT_EQ(np->hotkeys[0].window, &Dialog(FormSettings));
   EXPECT_TRUE(np->PressHotKey(2, 0x51));
   EXPECT_EQ(Visibility(), std::vector<bool>(4, false));
   EXPECT_TRUE(np->PressHotKey(2, 0x51));
@@ -115,8 +115,8 @@ TEST_F(HotkeyTest, EmptyShortcutMeansNoHotkeyAndStaysSilent) {
 
 TEST_F(HotkeyTest, HotkeyMessageWithAnotherIdentifierIsIgnored) {
   Start();
-  Peer(FormSettings).Events().OnHotKey(0x1234);
+  Dialog(FormSettings).Events().OnHotKey(0x1234);
   EXPECT_EQ(Visibility(), std::vector<bool>(4, true));
-  Peer(FormSettings).Events().OnHotKey(np->hotkeys[0].id);
+  Dialog(FormSettings).Events().OnHotKey(np->hotkeys[0].id);
   EXPECT_EQ(Visibility(), std::vector<bool>(4, false));
 }

@@ -51,23 +51,23 @@ TEST_F(ProgramTest, MainFormIsHiddenUntilApplyShowsIt) {
   Start();
   // FormM never reached the screen before apply showed it, and Run had nothing left to show.
   EXPECT_EQ(Peer(FormM).VisibleHistory(), std::vector<bool>{true});
-  EXPECT_TRUE(Peer(FormM).State().mainForm);
+  EXPECT_TRUE(Peer(FormM).State().taskbarEntry);
   EXPECT_EQ(Peer(FormM).State().caption, u"Kreuzlicht");
-  EXPECT_FALSE(Peer(FormM->myForm2()).State().mainForm);
+  EXPECT_FALSE(Peer(FormM->myForm2()).State().taskbarEntry);
 }
 
 TEST_F(ProgramTest, BarsAreFramelessTopmostWindowsWithoutControls) {
   Start();
   for (int i = 0; i < 4; ++i) {
     const auto& state = Peer(Bar(i)).State();
-    EXPECT_EQ(state.kind, platform::WindowKind::Bar) << i;
+    EXPECT_TRUE(Peer(Bar(i)).IsBar()) << i;
     EXPECT_TRUE(state.topmost) << i;
     EXPECT_TRUE(Bar(i)->DoubleBuffered()) << i;
     EXPECT_EQ(Bar(i)->BorderStyle(), forms::TFormBorderStyle::bsNone) << i;
   }
   EXPECT_FALSE(FormM->Enabled());
   EXPECT_TRUE(FormM->myForm2()->Enabled());
-  EXPECT_EQ(Peer(FormSettings).State().kind, platform::WindowKind::Dialog);
+  EXPECT_FALSE(Peer(FormSettings).IsBar());
 }
 
 TEST_F(ProgramTest, BeforeTheFirstTickBarsKeepTheirCreationLookThenTakeTheirPlaces) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "platform/color_grid_cells.h"
+#include "platform/peer_list.h"
 
 namespace nullplatform {
 
@@ -14,8 +16,7 @@ NullControl::NullControl(std::vector<NullControl*>& registry, const platform::Co
       info_(info),
       events_(events),
       text_(info.text),
-      position_(info.position),
-      color_(info.selectedColor) {
+      position_(info.position) {
   registry_.push_back(this);
 }
 
@@ -23,85 +24,127 @@ NullControl::~NullControl() {
   registry_.erase(std::remove(registry_.begin(), registry_.end(), this), registry_.end());
 }
 
+platform::TColor NullControl::SelectedColor() const {
+  const auto& grid = info_.colorGrid;
+  if (grid.selected < 0 || grid.selected >= static_cast<int>(grid.cells.size())) return 0;
+  return grid.cells[static_cast<std::size_t>(grid.selected)].color;
+}
+
+void NullControl::ClickAt(platform::TPoint p) {
+  ClickCell(platform::ColorCellAt(info_.colorGrid, p, info_.bounds.Width, info_.bounds.Height));
+}
+
+void NullControl::Pick(platform::TColor color) {
+  dialogAnswer = color;
+  const auto& cells = info_.colorGrid.cells;
+  const auto more = std::find_if(cells.begin(), cells.end(), [](const auto& cell) {
+    return cell.kind == platform::ColorCellKind::More;
+  });
+  ClickCell(more == cells.end() ? -1 : static_cast<int>(more - cells.begin()));
+}
+
+bool NullControl::OpenColorDialog(platform::TColor initial, platform::TColor& chosen) {
+  ++dialogsOpened;
+  dialogInitial = initial;
+  if (!dialogAnswer) return false;
+  chosen = *dialogAnswer;
+  return true;
+}
+
 // --- windows -----------------------------------------------------------------------------------
 
-NullWindow::NullWindow(NullPlatform& owner, const platform::WindowState& state,
+NullWindow::NullWindow(NullPlatform& owner, const platform::DialogState& state,
                        platform::WindowEvents* events)
-    : owner_(owner), state_(state), bounds_(base::Widen(state.bounds)), events_(events) {
+    : owner_(owner), state_{state, false}, bounds_(base::Widen(state.bounds)), events_(events) {
   owner_.windows.push_back(this);
   owner_.log.push_back("create window " + base::StringToUtf8(state.caption));
   CountOperation();
 }
 
-NullWindow::~NullWindow() {
-  auto& w = owner_.windows;
-  w.erase(std::remove(w.begin(), w.end(), this), w.end());
-  auto& h = owner_.hotkeys;
-  h.erase(std::remove_if(h.begin(), h.end(), [this](const auto& r) { return r.window == this; }),
-          h.end());
-}
+NullWindow::~NullWindow() { std::erase(owner_.windows, this); }
 
 void NullWindow::CountOperation() { ++owner_.windowOperations; }
 
-void NullWindow::SetBounds(const platform::TRect& outer) {
-  CountOperation();
-  state_.bounds = outer;
-  bounds_ = base::Widen(outer);
-}
-void NullWindow::SetColor(platform::TColor color) {
-  CountOperation();
-  state_.color = color;
-}
-void NullWindow::SetAlpha(bool enabled, std::uint8_t value) {
-  CountOperation();
-  state_.alphaBlend = enabled;
-  state_.alphaBlendValue = value;
-}
-void NullWindow::SetTopmost(bool topmost) {
-  CountOperation();
-  state_.topmost = topmost;
-}
-void NullWindow::SetVisible(bool visible) {
-  CountOperation();
-  state_.visible = visible;
+void NullWindow::ChangeVisible(bool visible) {
   visibleHistory_.push_back(visible);
   owner_.log.push_back((visible ? "show " : "hide ") + base::StringToUtf8(state_.caption));
+  state_.visible = visible;
 }
-void NullWindow::SetEnabled(bool enabled) {
-  CountOperation();
-  state_.enabled = enabled;
-}
-void NullWindow::SetBorderStyle(base::TFormBorderStyle style) {
-  CountOperation();
-  state_.borderStyle = style;
-}
-void NullWindow::SetCaption(const String& caption) {
-  CountOperation();
-  state_.caption = caption;
-}
-void NullWindow::BringToFront() { CountOperation(); }
 
-void NullWindow::Show(const platform::WindowLook& look) {
+int NullWindow::WindowDpi() const { return owner_.windowDpi ? owner_.windowDpi : owner_.dpi; }
+
+NullBar::NullBar(NullPlatform& owner, const platform::WindowState& state,
+                 platform::WindowEvents* events)
+    : NullWindow(owner, {state, base::TFormBorderStyle::bsNone, {}}, events) {
+  owner_.bars.push_back(this);
+}
+
+NullBar::~NullBar() { std::erase(owner_.bars, this); }
+
+void NullBar::Show(const platform::WindowLook& look, unsigned changes) {
   CountOperation();
-  if (look.visible != state_.visible) {
-    visibleHistory_.push_back(look.visible);
-    owner_.log.push_back((look.visible ? "show " : "hide ") + base::StringToUtf8(state_.caption));
-  }
+  if (look.visible != state_.visible) ChangeVisible(look.visible);
+  if (changes & platform::kChangeRaise) ++raises_;
   bounds_ = look.bounds;
   state_.color = look.color;
   state_.alphaBlend = look.alphaBlend;
   state_.alphaBlendValue = look.alphaBlendValue;
   state_.topmost = look.topmost;
-  state_.visible = look.visible;
 }
 
-platform::FrameInsets NullWindow::Frame() const {
-  return state_.kind == platform::WindowKind::Dialog ? owner_.dialogFrame : platform::FrameInsets{};
+NullDialog::NullDialog(NullPlatform& owner, const platform::DialogState& state,
+                       platform::DialogEvents* events)
+    : NullWindow(owner, state, events), dialogEvents_(events) {
+  owner_.dialogs.push_back(this);
 }
 
-int NullWindow::Dpi() const { return owner_.windowDpi ? owner_.windowDpi : owner_.dpi; }
+NullDialog::~NullDialog() {
+  std::erase(owner_.dialogs, this);
+  std::erase_if(owner_.hotkeys, [this](const auto& r) { return r.window == this; });
+}
 
-std::unique_ptr<platform::ControlPeer> NullWindow::CreateControl(const platform::ControlInfo& info,
+void NullDialog::SetBounds(const platform::TRect& outer) {
+  CountOperation();
+  state_.bounds = outer;
+  bounds_ = base::Widen(outer);
+}
+void NullDialog::SetColor(platform::TColor color) {
+  CountOperation();
+  state_.color = color;
+}
+void NullDialog::SetAlpha(bool enabled, std::uint8_t value) {
+  CountOperation();
+  state_.alphaBlend = enabled;
+  state_.alphaBlendValue = value;
+}
+void NullDialog::SetTopmost(bool topmost) {
+  CountOperation();
+  state_.topmost = topmost;
+}
+void NullDialog::SetVisible(bool visible) {
+  CountOperation();
+  ChangeVisible(visible);
+}
+void NullDialog::SetEnabled(bool enabled) {
+  CountOperation();
+  state_.enabled = enabled;
+}
+void NullDialog::SetBorderStyle(base::TFormBorderStyle style) {
+  CountOperation();
+  state_.borderStyle = style;
+}
+void NullDialog::SetCaption(const String& caption) {
+  CountOperation();
+  state_.caption = caption;
+}
+void NullDialog::BringToFront() {
+  CountOperation();
+  ++raises_;
+}
+
+platform::FrameInsets NullDialog::Frame() const { return owner_.dialogFrame; }
+
+std::unique_ptr<platform::ControlPeer> NullDialog::CreateControl(const platform::ControlInfo& info,
                                                                  platform::ControlEvents* events) {
   return std::make_unique<NullControl>(owner_.controls_, info, events);
 }
@@ -139,9 +182,14 @@ void NullTimer::Fire() {
 NullPlatform::NullPlatform() = default;
 NullPlatform::~NullPlatform() = default;
 
-std::unique_ptr<platform::WindowPeer> NullPlatform::CreateWindowPeer(
-    const platform::WindowState& state, platform::WindowEvents* events) {
-  return std::make_unique<NullWindow>(*this, state, events);
+std::unique_ptr<platform::BarPeer> NullPlatform::CreateBarPeer(const platform::WindowState& state,
+                                                               platform::WindowEvents* events) {
+  return std::make_unique<NullBar>(*this, state, events);
+}
+
+std::unique_ptr<platform::DialogPeer> NullPlatform::CreateDialogPeer(
+    const platform::DialogState& state, platform::DialogEvents* events) {
+  return std::make_unique<NullDialog>(*this, state, events);
 }
 
 std::unique_ptr<platform::TimerPeer> NullPlatform::CreateTimerPeer(platform::TimerEvents* events) {
@@ -150,7 +198,8 @@ std::unique_ptr<platform::TimerPeer> NullPlatform::CreateTimerPeer(platform::Tim
 
 void NullPlatform::UpdateWindows(const std::vector<platform::WindowUpdate>& updates) {
   ++windowBatches;
-  for (const auto& update : updates) static_cast<NullWindow*>(update.window)->Show(update.look);
+  for (const auto& update : updates)
+    if (NullBar* bar = FindBar(update.bar)) bar->Show(update.look, update.changes);
 }
 
 bool NullPlatform::CursorPos(platform::TPoint& pos) {
@@ -182,20 +231,21 @@ std::uint16_t NullPlatform::AddGlobalAtom(const String& name) {
   return atoms_.Add(name);
 }
 
-bool NullPlatform::RegisterSystemHotKey(platform::WindowPeer& window, int id, unsigned modifiers,
+bool NullPlatform::RegisterSystemHotKey(platform::DialogPeer& window, int id, unsigned modifiers,
                                         unsigned key) {
   log.emplace_back("register hotkey");
-  if (heldByOtherPrograms.count({modifiers, key})) return false;
+  NullDialog* dialog = FindDialog(&window);
+  if (!dialog || heldByOtherPrograms.count({modifiers, key})) return false;
   for (const auto& r : hotkeys)
     if (r.modifiers == modifiers && r.key == key) return false;
-  hotkeys.push_back({static_cast<NullWindow*>(&window), id, modifiers, key});
+  hotkeys.push_back({dialog, id, modifiers, key});
   return true;
 }
 
-bool NullPlatform::UnregisterSystemHotKey(platform::WindowPeer& window, int id) {
+bool NullPlatform::UnregisterSystemHotKey(platform::DialogPeer& window, int id) {
   log.emplace_back("unregister hotkey");
   const auto before = hotkeys.size();
-  auto* w = static_cast<NullWindow*>(&window);
+  NullDialog* w = FindDialog(&window);
   hotkeys.erase(std::remove_if(hotkeys.begin(), hotkeys.end(),
                                [&](const auto& r) { return r.window == w && r.id == id; }),
                 hotkeys.end());
@@ -229,6 +279,14 @@ NullWindow* NullPlatform::FindWindow(const String& caption) const {
   for (auto* w : windows)
     if (w->State().caption == caption) return w;
   return nullptr;
+}
+
+NullBar* NullPlatform::FindBar(const platform::BarPeer* peer) const {
+  return platform::FindPeer(bars, peer);
+}
+
+NullDialog* NullPlatform::FindDialog(const platform::DialogPeer* peer) const {
+  return platform::FindPeer(dialogs, peer);
 }
 
 NullControl* NullPlatform::FindControl(const String& name) const {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -32,21 +33,30 @@ class NullControl final : public platform::ControlPeer {
   // What a user does.
   void Type(const String& text) { text_ = text; }
   void Drag(int position) { position_ = position; }
-  void Pick(platform::TColor color) { color_ = color; }
   void Click() { events_->OnClick(); }
+  // Colour picker: a key, a click on a cell or at a point (96-dpi units in the picker), and
+  // a colour taken from the colour dialog through the "…" cell.
+  void Press(platform::GridKey key) { events_->OnGridKey(key); }
+  void ClickCell(int cell) { events_->OnGridClick(cell); }
+  void ClickAt(platform::TPoint p);
+  void Pick(platform::TColor color);
+  // Colour picker: what the colour dialog answers (empty: the user cancels it), how often it
+  // opened and with which colour the last time.
+  std::optional<platform::TColor> dialogAnswer;
+  int dialogsOpened = 0;
+  platform::TColor dialogInitial = 0;
 
   const platform::ControlInfo& Info() const { return info_; }
+  // Colour picker: the grid on screen, and the colour it marks as selected.
+  const platform::ColorGridView& Grid() const { return info_.colorGrid; }
+  platform::TColor SelectedColor() const;
 
   void SetText(const String& text) override { text_ = text; }
   String Text() const override { return text_; }
-  void SetRange(int min, int max) override {
-    info_.min = min;
-    info_.max = max;
-  }
   void SetPosition(int position) override { position_ = position; }
   int Position() const override { return position_; }
-  void SetSelectedColor(platform::TColor color) override { color_ = color; }
-  platform::TColor SelectedColor() const override { return color_; }
+  void ShowColorGrid(const platform::ColorGridView& grid) override { info_.colorGrid = grid; }
+  bool OpenColorDialog(platform::TColor initial, platform::TColor& chosen) override;
 
  private:
   std::vector<NullControl*>& registry_;
@@ -54,26 +64,69 @@ class NullControl final : public platform::ControlPeer {
   platform::ControlEvents* events_;
   String text_;
   int position_;
-  platform::TColor color_;
 };
 
-class NullWindow final : public platform::WindowPeer {
- public:
-  NullWindow(NullPlatform& owner, const platform::WindowState& state,
-             platform::WindowEvents* events);
-  ~NullWindow() override;
+// A window as the headless platform holds it: what it was created with and every change since.
+struct NullWindowState : platform::DialogState {
+  bool visible = false;
+};
 
+// What the null bars and dialogs share: the record of the window and what a user does to it.
+class NullWindow {
+ public:
+  virtual ~NullWindow();
+  NullWindow(const NullWindow&) = delete;
+  NullWindow& operator=(const NullWindow&) = delete;
+
+  virtual bool IsBar() const = 0;
   // State().bounds is what a window took as ints (creation, SetBounds); Bounds() is the whole
   // rectangle it holds, including a bar's wide one from a batch.
-  const platform::WindowState& State() const { return state_; }
+  const NullWindowState& State() const { return state_; }
   const base::TWideRect& Bounds() const { return bounds_; }
-  platform::WindowEvents& Events() const { return *events_; }
   // Visibility changes in order, as the platform saw them.
   const std::vector<bool>& VisibleHistory() const { return visibleHistory_; }
+  // Times the window came to the front of its band.
+  long Raises() const { return raises_; }
   // What a user does: the close box.
   void PressCloseBox() { events_->OnCloseRequest(); }
+
+ protected:
+  NullWindow(NullPlatform& owner, const platform::DialogState& state,
+             platform::WindowEvents* events);
+  void CountOperation();
+  void ChangeVisible(bool visible);
+  int WindowDpi() const;
+
+  NullPlatform& owner_;
+  NullWindowState state_;
+  base::TWideRect bounds_;
+  long raises_ = 0;
+
+ private:
+  platform::WindowEvents* events_;
+  std::vector<bool> visibleHistory_;
+};
+
+class NullBar final : public NullWindow, public platform::BarPeer {
+ public:
+  NullBar(NullPlatform& owner, const platform::WindowState& state, platform::WindowEvents* events);
+  ~NullBar() override;
+
+  bool IsBar() const override { return true; }
   // A batch of the class library put this look on screen.
-  void Show(const platform::WindowLook& look);
+  void Show(const platform::WindowLook& look, unsigned changes);
+
+  int Dpi() const override { return WindowDpi(); }
+};
+
+class NullDialog final : public NullWindow, public platform::DialogPeer {
+ public:
+  NullDialog(NullPlatform& owner, const platform::DialogState& state,
+             platform::DialogEvents* events);
+  ~NullDialog() override;
+
+  bool IsBar() const override { return false; }
+  platform::DialogEvents& Events() const { return *dialogEvents_; }
 
   void SetBounds(const platform::TRect& outer) override;
   void SetColor(platform::TColor color) override;
@@ -85,18 +138,12 @@ class NullWindow final : public platform::WindowPeer {
   void SetCaption(const String& caption) override;
   void BringToFront() override;
   platform::FrameInsets Frame() const override;
-  int Dpi() const override;
+  int Dpi() const override { return WindowDpi(); }
   std::unique_ptr<platform::ControlPeer> CreateControl(const platform::ControlInfo& info,
                                                        platform::ControlEvents* events) override;
 
  private:
-  void CountOperation();
-
-  NullPlatform& owner_;
-  platform::WindowState state_;
-  base::TWideRect bounds_;
-  platform::WindowEvents* events_;
-  std::vector<bool> visibleHistory_;
+  platform::DialogEvents* dialogEvents_;
 };
 
 class NullTimer final : public platform::TimerPeer {
@@ -126,7 +173,7 @@ class NullTimer final : public platform::TimerPeer {
 };
 
 struct HotKeyRegistration {
-  NullWindow* window;
+  NullDialog* window;
   int id;
   unsigned modifiers;
   unsigned key;
@@ -148,7 +195,7 @@ class NullPlatform final : public platform::Platform {
   bool timersExhausted = false;  // Arm() fails, as when the system has no timer left
   bool cursorReadable = true;    // false: CursorPos fails, as on a locked desktop
   unsigned safetyPeriodMs = 30;
-  unsigned quietTicksBeforeIdle = 1;
+  bool reportsEveryMotion = true;             // false: motion can go unreported, as under Wine
   std::chrono::steady_clock::time_point now;  // the clock; only tests and fired shots move it
   NullRegistry registry;
   platform::RegistryHive* hive = nullptr;  // another hive to use instead, e.g. a real file
@@ -166,12 +213,17 @@ class NullPlatform final : public platform::Platform {
   std::vector<String> messages;  // message boxes, in order
   std::vector<std::string> log;  // "create window <caption>", "run", "quit", ...
   std::vector<HotKeyRegistration> hotkeys;
-  std::vector<NullWindow*> windows;  // alive, in creation order
+  std::vector<NullWindow*> windows;  // alive, in creation order, bars and dialogs
+  std::vector<NullBar*> bars;        // alive, in creation order
+  std::vector<NullDialog*> dialogs;  // alive, in creation order
   std::vector<NullTimer*> timers;    // alive, in creation order
   bool running = false;
   bool quitRequested = false;
 
   NullWindow* FindWindow(const String& caption) const;
+  // The null window of a peer this platform made; nullptr for any other.
+  NullBar* FindBar(const platform::BarPeer* peer) const;
+  NullDialog* FindDialog(const platform::DialogPeer* peer) const;
   NullControl* FindControl(const String& name) const;
   // Fires every running timer once, as one pass of the event loop would.
   void FireTimers();
@@ -184,31 +236,32 @@ class NullPlatform final : public platform::Platform {
   bool PressHotKey(unsigned modifiers, unsigned key);
 
   // --- platform::Platform ------------------------------------------------------------------
-  std::unique_ptr<platform::WindowPeer> CreateWindowPeer(const platform::WindowState& state,
-                                                         platform::WindowEvents* events) override;
+  std::unique_ptr<platform::BarPeer> CreateBarPeer(const platform::WindowState& state,
+                                                   platform::WindowEvents* events) override;
+  std::unique_ptr<platform::DialogPeer> CreateDialogPeer(const platform::DialogState& state,
+                                                         platform::DialogEvents* events) override;
   std::unique_ptr<platform::TimerPeer> CreateTimerPeer(platform::TimerEvents* events) override;
   void UpdateWindows(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override { loopEvents_ = events; }
   unsigned SafetyPeriodMs() override { return safetyPeriodMs; }
-  unsigned QuietTicksBeforeIdle() override { return quietTicksBeforeIdle; }
+  bool ReportsEveryMotion() override { return reportsEveryMotion; }
   std::chrono::steady_clock::time_point Now() override { return now; }
   bool CursorPos(platform::TPoint& pos) override;
   int ScreenWidth() override { return screenWidth; }
   int ScreenHeight() override { return screenHeight; }
   int DesktopWidth() override { return desktopWidth; }
-  int ScreenDpi() override { return dpi; }
   platform::RegistryHive& CurrentUser() override { return hive ? *hive : registry; }
   std::uint16_t AddGlobalAtom(const String& name) override;
-  bool RegisterSystemHotKey(platform::WindowPeer& window, int id, unsigned modifiers,
+  bool RegisterSystemHotKey(platform::DialogPeer& window, int id, unsigned modifiers,
                             unsigned key) override;
-  bool UnregisterSystemHotKey(platform::WindowPeer& window, int id) override;
+  bool UnregisterSystemHotKey(platform::DialogPeer& window, int id) override;
   String KeyName(unsigned virtualKey) override;
   void ShowMessageBox(const String& title, const String& text) override;
   void Run() override;
   void Quit() override;
 
  private:
-  friend class NullWindow;
+  friend class NullDialog;  // its controls join controls_
   base::AtomTable atoms_;
   platform::LoopEvents* loopEvents_ = nullptr;
   std::vector<NullControl*> controls_;

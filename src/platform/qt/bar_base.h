@@ -1,20 +1,16 @@
 // What every bar of a Linux display backend shares: a window of the display system itself
 // with no controls and no frame, created hidden, whose look arrives only as a whole (Apply,
-// from the class library's batches): the class library never sets a bar's properties one at a
-// time, so those setters do nothing.
+// from the class library's batches, which the display backend hands on to its own bars).
 #pragma once
 
-#include <memory>
-
-#include "platform/qt/window_base.h"
+#include "platform/platform.h"
 
 namespace qt {
 
-class BarBase : public WindowBase {
+class BarBase : public platform::BarPeer {
  public:
-  BarBase(const platform::WindowState& state, platform::WindowEvents* events, int dpi)
-      : WindowBase(events),
-        look_{base::Widen(state.bounds), state.color,   state.alphaBlend,
+  BarBase(const platform::WindowState& state, int dpi)
+      : look_{base::Widen(state.bounds), state.color,   state.alphaBlend,
               state.alphaBlendValue,     state.topmost, false},
         dpi_(dpi) {}
 
@@ -22,19 +18,7 @@ class BarBase : public WindowBase {
   virtual void Apply(const platform::WindowLook& look, unsigned changes) = 0;
   const platform::WindowLook& Look() const { return look_; }
 
-  void SetBounds(const platform::TRect&) override {}
-  void SetColor(platform::TColor) override {}
-  void SetAlpha(bool, std::uint8_t) override {}
-  void SetTopmost(bool) override {}
-  void SetVisible(bool) override {}
-  void SetEnabled(bool) override {}
-  void SetBorderStyle(base::TFormBorderStyle) override {}
-  platform::FrameInsets Frame() const override { return {}; }
   int Dpi() const override { return dpi_; }
-  std::unique_ptr<platform::ControlPeer> CreateControl(const platform::ControlInfo&,
-                                                       platform::ControlEvents*) override {
-    return std::make_unique<InertControl>();
-  }
 
  protected:
   platform::WindowLook look_;  // what the display system has

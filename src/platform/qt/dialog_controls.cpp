@@ -38,9 +38,6 @@ class TextPeer : public InertControl {
 class TrackBarPeer : public InertControl {
  public:
   explicit TrackBarPeer(QSlider* w) : w_(w) {}
-  void SetRange(int min, int max) override {
-    if (w_) w_->setRange(min, max);
-  }
   void SetPosition(int position) override {
     if (w_) w_->setValue(position);  // QSlider clamps into its range
   }
@@ -53,10 +50,12 @@ class TrackBarPeer : public InertControl {
 class ColorPickerPeer : public InertControl {
  public:
   explicit ColorPickerPeer(SwatchPicker* w) : w_(w) {}
-  void SetSelectedColor(TColor color) override {
-    if (w_) w_->SetSelectedColor(color);
+  void ShowColorGrid(const platform::ColorGridView& grid) override {
+    if (w_) w_->SetGrid(grid);
   }
-  TColor SelectedColor() const override { return w_ ? w_->SelectedColor() : base::clLime; }
+  bool OpenColorDialog(TColor initial, TColor& chosen) override {
+    return w_ && w_->OpenColorDialog(initial, chosen);
+  }
 
  private:
   QPointer<SwatchPicker> w_;
@@ -125,8 +124,8 @@ CreatedControl CreateDialogControl(QWidget* parent, const platform::ControlInfo&
       break;
     }
     case platform::ControlKind::ColorPicker: {
-      auto* w = new SwatchPicker(parent, info.flatColor);
-      w->SetSelectedColor(info.selectedColor);
+      auto* w = new SwatchPicker(parent, info.flatColor, events);
+      w->SetGrid(info.colorGrid);
       made = {std::make_unique<ColorPickerPeer>(w), w};
       break;
     }

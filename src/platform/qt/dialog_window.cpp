@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -41,8 +40,8 @@ class DialogWindow::Widget : public QWidget {
   DialogWindow& owner_;
 };
 
-DialogWindow::DialogWindow(DisplayBackend& display, const platform::WindowState& state,
-                           platform::WindowEvents* events)
+DialogWindow::DialogWindow(DisplayBackend& display, const platform::DialogState& state,
+                           platform::DialogEvents* events)
     : WindowBase(events), display_(display), widget_(new Widget(*this)), bounds_(state.bounds) {
   widget_->setAttribute(Qt::WA_DeleteOnClose, false);
   widget_->setFont(ToQFont(state.font, widget_->font()));
@@ -53,7 +52,6 @@ DialogWindow::DialogWindow(DisplayBackend& display, const platform::WindowState&
   if (!state.enabled) SetEnabled(false);
   if (state.alphaBlend) SetAlpha(true, state.alphaBlendValue);
   if (state.topmost) SetTopmost(true);
-  if (state.visible) SetVisible(true);
 }
 
 DialogWindow::~DialogWindow() { delete widget_; }
@@ -71,12 +69,8 @@ platform::FrameInsets DialogWindow::Frame() const {
   if (frame_) return *frame_;
   frame_ = platform::FrameInsets{};
   // Not mapped yet: ask the window manager what frame it would give the window.
-  if (!display_.RequestFrameExtents(id)) return *frame_;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (auto extents = display_.FrameExtents(id)) return *frame_ = *extents;
-    QThread::msleep(5);
-  }
+  if (auto extents = display_.AwaitFrameExtents(id, std::chrono::milliseconds(300)))
+    *frame_ = *extents;
   return *frame_;
 }
 

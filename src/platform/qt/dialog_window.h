@@ -15,8 +15,8 @@ class DisplayBackend;
 
 class DialogWindow : public WindowBase {
  public:
-  DialogWindow(DisplayBackend& display, const platform::WindowState& state,
-               platform::WindowEvents* events);
+  DialogWindow(DisplayBackend& display, const platform::DialogState& state,
+               platform::DialogEvents* events);
   ~DialogWindow() override;
 
   void SetBounds(const platform::TRect& outer) override;

@@ -10,6 +10,7 @@
 #include "platform/qt/dialog_window.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/timer_peer.h"
+#include "platform/peer_list.h"
 #include "platform/regfile/file_hive.h"
 
 namespace qt {
@@ -20,15 +21,21 @@ LinuxPlatform::LinuxPlatform(std::unique_ptr<QApplication> app,
 
 LinuxPlatform::~LinuxPlatform() = default;
 
-std::unique_ptr<platform::WindowPeer> LinuxPlatform::CreateWindowPeer(
-    const platform::WindowState& state, platform::WindowEvents* events) {
-  std::unique_ptr<WindowBase> peer;
-  if (state.kind == platform::WindowKind::Bar)
-    peer = display_->CreateBar(state, events, ScreenDpi());
-  else
-    peer = std::make_unique<DialogWindow>(*display_, state, events);
-  peer->OnDestroy([this](WindowBase& w) { display_->ForgetHotKeys(w); });
-  return peer;
+// NOTE: bars report nothing here: no window system on Linux closes or moves them.
+std::unique_ptr<platform::BarPeer> LinuxPlatform::CreateBarPeer(const platform::WindowState& state,
+                                                                platform::WindowEvents*) {
+  return display_->CreateBar(state, ScreenDpi());
+}
+
+std::unique_ptr<platform::DialogPeer> LinuxPlatform::CreateDialogPeer(
+    const platform::DialogState& state, platform::DialogEvents* events) {
+  auto dialog = std::make_unique<DialogWindow>(*display_, state, events);
+  dialogs_.push_back(dialog.get());
+  dialog->OnDestroy([this](WindowBase& w) {
+    display_->ForgetHotKeys(w);
+    std::erase(dialogs_, &w);
+  });
+  return dialog;
 }
 
 std::unique_ptr<platform::TimerPeer> LinuxPlatform::CreateTimerPeer(platform::TimerEvents* events) {
@@ -43,7 +50,7 @@ void LinuxPlatform::SetLoopEvents(platform::LoopEvents* events) { display_->SetL
 
 unsigned LinuxPlatform::SafetyPeriodMs() { return display_->SafetyPeriodMs(); }
 
-unsigned LinuxPlatform::QuietTicksBeforeIdle() { return display_->QuietTicksBeforeIdle(); }
+bool LinuxPlatform::ReportsEveryMotion() { return display_->ReportsEveryMotion(); }
 
 bool LinuxPlatform::CursorPos(platform::TPoint& pos) { return display_->CursorPos(pos); }
 int LinuxPlatform::ScreenWidth() { return display_->Screens().primaryWidth; }
@@ -68,14 +75,14 @@ std::uint16_t LinuxPlatform::AddGlobalAtom(const platform::String& name) {
   return atoms_.Add(name);
 }
 
-bool LinuxPlatform::RegisterSystemHotKey(platform::WindowPeer& window, int id, unsigned modifiers,
+bool LinuxPlatform::RegisterSystemHotKey(platform::DialogPeer& window, int id, unsigned modifiers,
                                          unsigned key) {
-  auto* w = dynamic_cast<WindowBase*>(&window);
+  WindowBase* w = platform::FindPeer(dialogs_, &window);
   return w != nullptr && display_->RegisterHotKey(*w, id, modifiers, key);
 }
 
-bool LinuxPlatform::UnregisterSystemHotKey(platform::WindowPeer& window, int id) {
-  auto* w = dynamic_cast<WindowBase*>(&window);
+bool LinuxPlatform::UnregisterSystemHotKey(platform::DialogPeer& window, int id) {
+  WindowBase* w = platform::FindPeer(dialogs_, &window);
   return w != nullptr && display_->UnregisterHotKey(*w, id);
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/atom_table.h"
 #include "platform/platform.h"
@@ -18,26 +19,27 @@ class LinuxPlatform : public platform::Platform {
   LinuxPlatform(std::unique_ptr<QApplication> app, std::unique_ptr<DisplayBackend> display);
   ~LinuxPlatform() override;
 
-  std::unique_ptr<platform::WindowPeer> CreateWindowPeer(const platform::WindowState& state,
-                                                         platform::WindowEvents* events) override;
+  std::unique_ptr<platform::BarPeer> CreateBarPeer(const platform::WindowState& state,
+                                                   platform::WindowEvents* events) override;
+  std::unique_ptr<platform::DialogPeer> CreateDialogPeer(const platform::DialogState& state,
+                                                         platform::DialogEvents* events) override;
   std::unique_ptr<platform::TimerPeer> CreateTimerPeer(platform::TimerEvents* events) override;
   void UpdateWindows(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override;
   unsigned SafetyPeriodMs() override;
-  unsigned QuietTicksBeforeIdle() override;
+  bool ReportsEveryMotion() override;
 
   bool CursorPos(platform::TPoint& pos) override;
   int ScreenWidth() override;
   int ScreenHeight() override;
   int DesktopWidth() override;
-  int ScreenDpi() override;
 
   platform::RegistryHive& CurrentUser() override;
 
   std::uint16_t AddGlobalAtom(const platform::String& name) override;
-  bool RegisterSystemHotKey(platform::WindowPeer& window, int id, unsigned modifiers,
+  bool RegisterSystemHotKey(platform::DialogPeer& window, int id, unsigned modifiers,
                             unsigned key) override;
-  bool UnregisterSystemHotKey(platform::WindowPeer& window, int id) override;
+  bool UnregisterSystemHotKey(platform::DialogPeer& window, int id) override;
   platform::String KeyName(unsigned virtualKey) override;
 
   void ShowMessageBox(const platform::String& title, const platform::String& text) override;
@@ -46,11 +48,14 @@ class LinuxPlatform : public platform::Platform {
   void Quit() override;
 
  private:
+  static int ScreenDpi();  // the primary monitor's, which the bars take
+
   // Declared in the order they are built; destroyed the other way round, Qt last.
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<DisplayBackend> display_;
   std::unique_ptr<platform::RegistryHive> hive_;
   base::AtomTable atoms_;
+  std::vector<WindowBase*> dialogs_;  // alive, for the hotkeys registered on them
   bool quitting_ = false;
 };
 

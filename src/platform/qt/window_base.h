@@ -1,5 +1,5 @@
-// What every window of the Linux program shares, Qt's settings window and a display backend's
-// bars alike: the events it reports to the class library.
+// The settings window as the display backends see it, with no Qt in sight: where the
+// system-wide hotkeys registered on it report, and when it goes away.
 #pragma once
 
 #include <functional>
@@ -8,36 +8,35 @@
 
 namespace qt {
 
-class WindowBase : public platform::WindowPeer {
+class WindowBase : public platform::DialogPeer {
  public:
-  explicit WindowBase(platform::WindowEvents* events) : events_(events) {}
+  explicit WindowBase(platform::DialogEvents* events) : events_(events) {}
   ~WindowBase() override {
     if (onDestroy_) onDestroy_(*this);
   }
-  platform::WindowEvents* Events() const { return events_; }
+  platform::DialogEvents* Events() const { return events_; }
   // Runs when the window goes away (the platform drops its hotkeys then).
   void OnDestroy(std::function<void(WindowBase&)> hook) { onDestroy_ = std::move(hook); }
 
  private:
-  platform::WindowEvents* events_;
+  platform::DialogEvents* events_;
   std::function<void(WindowBase&)> onDestroy_;
 };
 
-// A control peer for windows that hold no controls (bars).
+// A control peer that only holds what it is given: the base of the settings window's control
+// peers, each of which overrides what its widget shows.
 class InertControl : public platform::ControlPeer {
  public:
   void SetText(const platform::String& text) override { text_ = text; }
   platform::String Text() const override { return text_; }
-  void SetRange(int, int) override {}
   void SetPosition(int position) override { position_ = position; }
   int Position() const override { return position_; }
-  void SetSelectedColor(platform::TColor color) override { color_ = color; }
-  platform::TColor SelectedColor() const override { return color_; }
+  void ShowColorGrid(const platform::ColorGridView&) override {}
+  bool OpenColorDialog(platform::TColor, platform::TColor&) override { return false; }
 
  private:
   platform::String text_;
   int position_ = 0;
-  platform::TColor color_ = base::clLime;
 };
 
 }  // namespace qt

@@ -26,8 +26,8 @@ QStringList ActionId() {
 }
 
 QDBusMessage Call(const QString& method, const QList<QVariant>& args) {
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(kService, QStringLiteral("/kglobalaccel"), kAccelInterface, method);
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/kglobalaccel"),
+                                                     kAccelInterface, method);
   call.setArguments(args);
   return QDBusConnection::sessionBus().call(call);
 }
@@ -87,19 +87,19 @@ std::unique_ptr<KdeGlobalShortcut> KdeGlobalShortcut::Bind(const std::string& tr
   if (path.isEmpty()) return nullptr;
   std::unique_ptr<KdeGlobalShortcut> shortcut(new KdeGlobalShortcut(std::move(activated)));
   shortcut->componentPath_ = path;
-  QDBusConnection::sessionBus().connect(
-      kService, path, kComponentInterface, QStringLiteral("globalShortcutPressed"),
-      shortcut.get(), SLOT(OnPressed(QString, QString, qlonglong)));
+  QDBusConnection::sessionBus().connect(kService, path, kComponentInterface,
+                                        QStringLiteral("globalShortcutPressed"), shortcut.get(),
+                                        SLOT(OnPressed(QString, QString, qlonglong)));
   outcome = Outcome::Bound;
   return shortcut;
 }
 
 KdeGlobalShortcut::~KdeGlobalShortcut() {
-  QDBusConnection::sessionBus().disconnect(
-      kService, componentPath_, kComponentInterface, QStringLiteral("globalShortcutPressed"),
-      this, SLOT(OnPressed(QString, QString, qlonglong)));
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/kglobalaccel"),
-                                                     kAccelInterface, QStringLiteral("setInactive"));
+  QDBusConnection::sessionBus().disconnect(kService, componentPath_, kComponentInterface,
+                                           QStringLiteral("globalShortcutPressed"), this,
+                                           SLOT(OnPressed(QString, QString, qlonglong)));
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      kService, QStringLiteral("/kglobalaccel"), kAccelInterface, QStringLiteral("setInactive"));
   call.setArguments({ActionId()});
   QDBusConnection::sessionBus().send(call);
 }

@@ -20,8 +20,7 @@ class KdeGlobalShortcut : public QObject {
   // Binds trigger (a portal trigger, "CTRL+q") as the action "toggle" of our component;
   // activated runs on each press. Null unless bound; outcome says why.
   static std::unique_ptr<KdeGlobalShortcut> Bind(const std::string& trigger,
-                                                 std::function<void()> activated,
-                                                 Outcome& outcome);
+                                                 std::function<void()> activated, Outcome& outcome);
   // Sets the action inactive: the key is free again, the user's settings for it stay.
   ~KdeGlobalShortcut() override;
   KdeGlobalShortcut(const KdeGlobalShortcut&) = delete;

@@ -2,8 +2,9 @@
 // with a one-pixel buffer of its colour that the viewporter stretches to the piece's size. The
 // surfaces take no input (empty input region) and no keyboard focus, and ignore exclusive
 // zones. Its look arrives as a whole (Apply): one commit per surface whose state changed.
-// NOTE: every bar lives on the overlay layer, topmost or not; a bar below other windows would
-// need the top layer (set_layer, version 2), which the program never asks for.
+// NOTE: every bar lives on the overlay layer, topmost or not, above every window already (a
+// raise has nothing to do); a bar below other windows would need the top layer (set_layer,
+// version 2), which the program never asks for.
 #pragma once
 
 #include <memory>
@@ -22,11 +23,8 @@ class LayerBar : public qt::BarBase {
  public:
   // bars: the list of this backend's bars, which the bar joins for its lifetime.
   LayerBar(WaylandConnection& connection, std::vector<LayerBar*>& bars,
-           const platform::WindowState& state, platform::WindowEvents* events, int dpi);
+           const platform::WindowState& state, int dpi);
   ~LayerBar() override;
-
-  void SetCaption(const platform::String&) override {}
-  void BringToFront() override {}  // the overlay layer is above every window already
 
   // Sends what differs from the state the surfaces have; the caller flushes. (The pieces hold
   // what they were sent, so the change bits are not needed.)

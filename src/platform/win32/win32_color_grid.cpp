@@ -1,163 +1,135 @@
-// Our colour picker: a grid of swatches drawn by hand. One extra cell shows a colour that is
-// not among the swatches ("custom"), the last cell ("…") opens the system's colour dialog.
-// Mouse: click selects, double-click or "…" opens the dialog. Keys: arrows move, space picks.
+// Our colour picker: an owner-drawn grid of the swatches the class library lays out
+// (ColorGridView). Keys (arrows, Home/End, Space/Enter) and clicks go to the class library,
+// which sends the grid back; the "…" cell's colour dialog is the system's.
 #include <windows.h>
 
 #include <commdlg.h>
 
 #include <algorithm>
-#include <array>
-#include <iterator>
+#include <optional>
 
+#include "platform/color_grid_cells.h"
 #include "platform/win32/win32_control.h"
 #include "platform/win32/win32_dpi.h"
-#include "platform/win32/win32_window.h"
+#include "platform/win32/win32_dialog.h"
 #include "platform/win32/win32_window_proc.h"
 
 namespace platform::win32 {
 namespace {
 
 constexpr const wchar_t* kGridClass = L"KreuzlichtColorGrid";
-constexpr int kColumns = 8;
-constexpr int kRows = 3;
 
-// TColor values, 0x00BBGGRR.
-// clang-format off
-constexpr std::array<TColor, 22> kSwatches = {
-    0x000000, 0x404040, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x000080, 0x0000FF, 0x0080FF,  // black … orange
-    0x00FFFF, 0x008080, 0x00FF00, 0x008000, 0x808000, 0xFFFF00, 0x800000, 0xFF0000,  // yellow … blue
-    0x800080, 0xFF00FF, 0x2A2AA5, 0xCBC0FF, 0xF0CAA6, 0xC0DCC0,  // purple … money green
-};
-// clang-format on
-constexpr int kCustomCell = static_cast<int>(kSwatches.size());
-constexpr int kMoreCell = kCustomCell + 1;
+std::optional<GridKey> ToGridKey(WPARAM key) {
+  switch (key) {
+    case VK_LEFT: return GridKey::Left;
+    case VK_RIGHT: return GridKey::Right;
+    case VK_UP: return GridKey::Up;
+    case VK_DOWN: return GridKey::Down;
+    case VK_HOME: return GridKey::Home;
+    case VK_END: return GridKey::End;
+    case VK_SPACE: return GridKey::Space;
+    case VK_RETURN: return GridKey::Enter;
+    default: return std::nullopt;
+  }
+}
 
 class ColorGrid final : public Win32Control {
  public:
-  ColorGrid(Win32Window& parent, const ControlInfo& info, ControlEvents* events)
-      : Win32Control(parent, info, events),
-        selected_(info.selectedColor),
-        flatColor_(info.flatColor) {
-    focus_ = SelectedCell();
-  }
+  ColorGrid(Win32Dialog& parent, const ControlInfo& info, ControlEvents* events)
+      : Win32Control(parent, info, events), grid_(info.colorGrid), flatColor_(info.flatColor) {}
 
-  void SetSelectedColor(TColor color) override {
-    selected_ = color;
-    focus_ = SelectedCell();
+  void ShowColorGrid(const ColorGridView& grid) override {
+    grid_ = grid;
     if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
   }
-  TColor SelectedColor() const override { return selected_; }
+
+  bool OpenColorDialog(TColor initial, TColor& chosen) override {
+    CHOOSECOLORW cc{};
+    cc.lStructSize = sizeof cc;
+    cc.hwndOwner = hwnd_ ? GetAncestor(hwnd_, GA_ROOT) : nullptr;
+    cc.rgbResult = ToColorRef(initial);
+    cc.lpCustColors = customColors_;
+    cc.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
+    if (!ChooseColorW(&cc)) return false;
+    chosen = static_cast<TColor>(cc.rgbResult & 0xFFFFFF);
+    return true;
+  }
 
   template <class T>
   friend LRESULT CALLBACK win32::ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
 
  private:
-  bool HasCustom() const {
-    return std::find(kSwatches.begin(), kSwatches.end(), selected_) == kSwatches.end();
-  }
-  int SelectedCell() const {
-    auto it = std::find(kSwatches.begin(), kSwatches.end(), selected_);
-    return it == kSwatches.end() ? kCustomCell : static_cast<int>(it - kSwatches.begin());
-  }
-
   RECT CellRect(int cell) const {
     RECT client{};
     GetClientRect(hwnd_, &client);
-    const int col = cell % kColumns, row = cell / kColumns;
-    const int w = client.right, h = client.bottom;
-    return {w * col / kColumns, h * row / kRows, w * (col + 1) / kColumns, h * (row + 1) / kRows};
+    const TRect r = ColorCellBounds(grid_, cell, client.right, client.bottom);
+    return {r.Left, r.Top, r.Left + r.Width, r.Top + r.Height};
   }
 
   int HitTest(LPARAM lParam) const {
-    const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    for (int cell = 0; cell < kColumns * kRows; ++cell) {
-      const RECT r = CellRect(cell);
-      if (PtInRect(&r, p)) return cell;
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const TPoint p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    return ColorCellAt(grid_, p, client.right, client.bottom);
+  }
+
+  void PaintCell(HDC dc, int cell, int inset, HBRUSH frame) const {
+    const ColorCell& c = grid_.cells[static_cast<std::size_t>(cell)];
+    RECT r = CellRect(cell);
+    InflateRect(&r, -inset, -inset);
+    if (c.kind == ColorCellKind::More) {
+      FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+      DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+      // The dialog font the settings window hands every control (WM_SETFONT); the stock font
+      // until it has come.
+      HGDIOBJ old = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+      DrawTextW(dc, L"\u2026", 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      SelectObject(dc, old);
+    } else if (!c.filled) {
+      FrameRect(dc, &r, frame);
+    } else {
+      HBRUSH fill = CreateSolidBrush(ToColorRef(c.color));
+      FillRect(dc, &r, fill);
+      DeleteObject(fill);
+      FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
     }
-    return -1;
-  }
-
-  void Pick(int cell) {
-    if (cell < 0) return;
-    focus_ = cell;
-    if (cell < kCustomCell) selected_ = kSwatches[static_cast<std::size_t>(cell)];
-    if (cell == kMoreCell) OpenDialog();
-    InvalidateRect(hwnd_, nullptr, FALSE);
-  }
-
-  void OpenDialog() {
-    CHOOSECOLORW cc{};
-    cc.lStructSize = sizeof cc;
-    cc.hwndOwner = GetAncestor(hwnd_, GA_ROOT);
-    cc.rgbResult = ToColorRef(selected_);
-    cc.lpCustColors = customColors_;
-    cc.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
-    const bool picked = ChooseColorW(&cc) != FALSE;
-    if (picked) {
-      selected_ = static_cast<TColor>(cc.rgbResult & 0xFFFFFF);
-      focus_ = SelectedCell();
+    if (cell == grid_.selected) {
+      RECT mark = CellRect(cell);
+      InflateRect(&mark, -1, -1);
+      FrameRect(dc, &mark, GetSysColorBrush(COLOR_WINDOWTEXT));
+      InflateRect(&mark, -1, -1);
+      FrameRect(dc, &mark, GetSysColorBrush(COLOR_WINDOW));
+      InflateRect(&mark, -1, -1);
+      FrameRect(dc, &mark, GetSysColorBrush(COLOR_WINDOWTEXT));
     }
-    InvalidateRect(hwnd_, nullptr, FALSE);
-  }
-
-  void Move(int dx, int dy) {
-    const int col = (focus_ % kColumns + dx + kColumns) % kColumns;
-    const int row = (focus_ / kColumns + dy + kRows) % kRows;
-    focus_ = row * kColumns + col;
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    if (cell == grid_.focused && GetFocus() == hwnd_) {
+      const RECT f = CellRect(cell);
+      DrawFocusRect(dc, &f);
+    }
   }
 
   void Paint(HDC dc) const {
     RECT client{};
     GetClientRect(hwnd_, &client);
-    const int dpi = WindowDpi(hwnd_);
-    const int inset = std::max(2, Scale(3, dpi));
+    const int inset = std::max(2, Scale(kSwatchInset96, WindowDpi(hwnd_)));
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     HBRUSH frame = CreateSolidBrush(ToColorRef(flatColor_));
     FrameRect(dc, &client, frame);
-    const int selected = SelectedCell();
-    for (int cell = 0; cell < kColumns * kRows; ++cell) {
-      RECT r = CellRect(cell);
-      InflateRect(&r, -inset, -inset);
-      if (cell < kCustomCell || (cell == kCustomCell && HasCustom())) {
-        const TColor color =
-            cell < kCustomCell ? kSwatches[static_cast<std::size_t>(cell)] : selected_;
-        HBRUSH fill = CreateSolidBrush(ToColorRef(color));
-        FillRect(dc, &r, fill);
-        DeleteObject(fill);
-        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
-      } else if (cell == kCustomCell) {
-        FrameRect(dc, &r, frame);
-      } else {
-        DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        // The dialog font the settings window hands every control (WM_SETFONT); the stock font
-        // until it has come.
-        HGDIOBJ old = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
-        DrawTextW(dc, L"\u2026", 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        SelectObject(dc, old);
-      }
-      if (cell == selected) {
-        RECT mark = CellRect(cell);
-        InflateRect(&mark, -1, -1);
-        FrameRect(dc, &mark, GetSysColorBrush(COLOR_WINDOWTEXT));
-        InflateRect(&mark, -1, -1);
-        FrameRect(dc, &mark, GetSysColorBrush(COLOR_WINDOW));
-        InflateRect(&mark, -1, -1);
-        FrameRect(dc, &mark, GetSysColorBrush(COLOR_WINDOWTEXT));
-      }
-      if (cell == focus_ && GetFocus() == hwnd_) {
-        RECT f = CellRect(cell);
-        DrawFocusRect(dc, &f);
-      }
-    }
+    for (int cell = 0; cell < static_cast<int>(grid_.cells.size()); ++cell)
+      PaintCell(dc, cell, inset, frame);
     DeleteObject(frame);
   }
 
   LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-      case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+      case WM_GETDLGCODE: {
+        // NOTE: the dialog manager keeps Enter for the window unless the control asks for it.
+        const auto* m = reinterpret_cast<const MSG*>(lParam);
+        const bool enter = m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN;
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (enter ? DLGC_WANTMESSAGE : 0);
+      }
       case WM_ERASEBKGND: return 1;
       case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -185,35 +157,24 @@ class ColorGrid final : public Win32Control {
       case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, FALSE); return 0;
       case WM_LBUTTONDOWN:
         SetFocus(hwnd);
-        Pick(HitTest(lParam));
+        if (events_) events_->OnGridClick(HitTest(lParam));
         return 0;
-      case WM_LBUTTONDBLCLK: {
-        const int cell = HitTest(lParam);
-        if (cell >= 0 && cell != kMoreCell) Pick(cell);
-        if (cell >= 0) OpenDialog();
-        return 0;
-      }
       case WM_KEYDOWN:
-        switch (wParam) {
-          case VK_LEFT: Move(-1, 0); return 0;
-          case VK_RIGHT: Move(1, 0); return 0;
-          case VK_UP: Move(0, -1); return 0;
-          case VK_DOWN: Move(0, 1); return 0;
-          case VK_SPACE: Pick(focus_); return 0;
-          default: break;
+        if (const auto key = ToGridKey(wParam); key && GetKeyState(VK_CONTROL) >= 0) {
+          if (events_) events_->OnGridKey(*key);
+          return 0;
         }
         break;
       case WM_CHAR:
-        if (wParam == L' ') return 0;
+        if (wParam == L' ' || wParam == L'\r') return 0;  // handled as keys
         break;
       default: break;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 
-  TColor selected_;
+  ColorGridView grid_;
   TColor flatColor_;
-  int focus_ = 0;
   HFONT font_ = nullptr;            // owned by the settings window
   COLORREF customColors_[16] = {};  // the colour dialog's own "custom colours" row
 };
@@ -223,7 +184,8 @@ class ColorGrid final : public Win32Control {
 bool RegisterColorGridClass(HINSTANCE instance) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  // No CS_DBLCLKS: each click of a double click is a click.
+  wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = &ObjectWindowProc<ColorGrid>;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
@@ -231,7 +193,7 @@ bool RegisterColorGridClass(HINSTANCE instance) {
   return RegisterClassExW(&wc) != 0;
 }
 
-std::unique_ptr<Win32Control> CreateColorGrid(Win32Window& parent, const ControlInfo& info,
+std::unique_ptr<Win32Control> CreateColorGrid(Win32Dialog& parent, const ControlInfo& info,
                                               ControlEvents* events) {
   auto grid = std::make_unique<ColorGrid>(parent, info, events);
   DWORD style = WS_CHILD | WS_VISIBLE;

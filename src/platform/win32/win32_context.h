@@ -11,8 +11,9 @@
 
 namespace platform::win32 {
 
+class Win32Bar;
+class Win32Dialog;
 class Win32Timer;
-class Win32Window;
 
 // Private messages of the loop window (WM_USER is taken by the dialog manager's DM_* messages).
 constexpr UINT kMsgShowSettings = WM_APP + 1;  // the settings window comes to the front
@@ -36,7 +37,8 @@ struct Context {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   HWND loopWindow = nullptr;  // hidden: raw input, timer messages, display changes
   LoopEvents* loopEvents = nullptr;
-  std::vector<Win32Window*> windows;  // every open window, in creation order
+  std::vector<Win32Bar*> bars;        // every open bar, in creation order
+  std::vector<Win32Dialog*> dialogs;  // every open dialog, in creation order
   std::vector<Win32Timer*> timers;
   bool quitting = false;
   bool restackPosted = false;  // a kMsgRestack waits in the loop window's queue
@@ -60,8 +62,9 @@ struct Context {
   UINT_PTR NewTimerId() { return nextTimerId_++; }
   Win32Timer* FindTimer(UINT_PTR id) const;
   // Fires every timer shot whose time has come. Called from wherever our code runs while a
-  // modal loop of the system has taken over from ours.
-  void RunDueShots();
+  // modal loop of the system has taken over from ours. motion: a motion message of such a loop,
+  // which may be the last message it takes for a long while: pending millisecond shots fire now.
+  void RunDueShots(bool motion = false);
   // Puts into effect what timer handlers still running have asked for (before a modal loop).
   void CommitTimers();
   // The session was locked or disconnected (true), or is back (false): the timers rest, or

@@ -7,7 +7,7 @@
 
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_text.h"
-#include "platform/win32/win32_window.h"
+#include "platform/win32/win32_dialog.h"
 
 namespace platform::win32 {
 
@@ -20,7 +20,7 @@ base::String WindowText(HWND hwnd) {
   return FromWide(buffer.data(), static_cast<std::size_t>(std::max(got, 0)));
 }
 
-Win32Control::Win32Control(Win32Window& parent, const ControlInfo& info, ControlEvents* events)
+Win32Control::Win32Control(Win32Dialog& parent, const ControlInfo& info, ControlEvents* events)
     : parent_(&parent), info_(info), events_(events) {}
 
 Win32Control::~Win32Control() {
@@ -53,17 +53,13 @@ namespace {
 class TrackBar final : public Win32Control {
  public:
   using Win32Control::Win32Control;
-  void SetRange(int min, int max) override {
-    SendMessageW(hwnd_, TBM_SETRANGEMIN, FALSE, min);
-    SendMessageW(hwnd_, TBM_SETRANGEMAX, TRUE, max);
-  }
   void SetPosition(int position) override { SendMessageW(hwnd_, TBM_SETPOS, TRUE, position); }
   int Position() const override { return static_cast<int>(SendMessageW(hwnd_, TBM_GETPOS, 0, 0)); }
 };
 
 }  // namespace
 
-std::unique_ptr<Win32Control> CreateStandardControl(Win32Window& parent, const ControlInfo& info,
+std::unique_ptr<Win32Control> CreateStandardControl(Win32Dialog& parent, const ControlInfo& info,
                                                     ControlEvents* events) {
   std::unique_ptr<Win32Control> control;
   const wchar_t* className = L"STATIC";
@@ -103,7 +99,8 @@ std::unique_ptr<Win32Control> CreateStandardControl(Win32Window& parent, const C
   if (info.kind == ControlKind::TrackBar) {
     SendMessageW(hwnd, TBM_SETTICFREQ, 16, 0);
     SendMessageW(hwnd, TBM_SETPAGESIZE, 0, 16);
-    control->SetRange(info.min, info.max);
+    SendMessageW(hwnd, TBM_SETRANGEMIN, FALSE, info.min);
+    SendMessageW(hwnd, TBM_SETRANGEMAX, TRUE, info.max);
     control->SetPosition(info.position);
   }
   return control;

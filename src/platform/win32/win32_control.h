@@ -7,11 +7,11 @@
 
 namespace platform::win32 {
 
-class Win32Window;
+class Win32Dialog;
 
 class Win32Control : public ControlPeer {
  public:
-  Win32Control(Win32Window& parent, const ControlInfo& info, ControlEvents* events);
+  Win32Control(Win32Dialog& parent, const ControlInfo& info, ControlEvents* events);
   ~Win32Control() override;
 
   HWND Hwnd() const { return hwnd_; }
@@ -32,26 +32,25 @@ class Win32Control : public ControlPeer {
   // Defaults for the parts of ControlPeer a control kind does not have.
   void SetText(const String& text) override;
   String Text() const override;
-  void SetRange(int, int) override {}
   void SetPosition(int) override {}
   int Position() const override { return 0; }
-  void SetSelectedColor(TColor) override {}
-  TColor SelectedColor() const override { return 0; }
+  void ShowColorGrid(const ColorGridView&) override {}
+  bool OpenColorDialog(TColor, TColor&) override { return false; }
 
  protected:
-  Win32Window* parent_;
+  Win32Dialog* parent_;
   ControlInfo info_;
   ControlEvents* events_;
   HWND hwnd_ = nullptr;
 };
 
 // Label, edit box, push button and track bar: the system's own control classes.
-std::unique_ptr<Win32Control> CreateStandardControl(Win32Window& parent, const ControlInfo& info,
+std::unique_ptr<Win32Control> CreateStandardControl(Win32Dialog& parent, const ControlInfo& info,
                                                     ControlEvents* events);
 
 // Our colour picker: an owner-drawn grid of swatches.
 bool RegisterColorGridClass(HINSTANCE instance);
-std::unique_ptr<Win32Control> CreateColorGrid(Win32Window& parent, const ControlInfo& info,
+std::unique_ptr<Win32Control> CreateColorGrid(Win32Dialog& parent, const ControlInfo& info,
                                               ControlEvents* events);
 
 }  // namespace platform::win32

@@ -7,8 +7,11 @@
 #include <memory>
 
 #include "platform/platform.h"
+#include "platform/peer_list.h"
+#include "platform/win32/win32_bar.h"
 #include "platform/win32/win32_context.h"
 #include "platform/win32/win32_control.h"
+#include "platform/win32/win32_dialog.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_event_loop.h"
 #include "platform/win32/win32_loop_window.h"
@@ -27,10 +30,6 @@ namespace {
 // there the safety period is what notices the first move after a rest.
 // 35 ms: 28 idle ticks a second, each a pointer read and a timer message through the server.
 constexpr unsigned kSafetyPeriodMs = 35;
-// NOTE: without raw input (under Wine, over windows that are not Wine's) a pointer that moves
-// every few milliseconds is seen resting by every other 2 ms tick: ticks go on for ~40 ms of
-// quiet before they wait, so a pointer that keeps moving is followed at the 2 ms rhythm.
-constexpr unsigned kQuietTicksBeforeIdle = 16;
 
 class Win32Platform final : public Platform {
  public:
@@ -42,20 +41,28 @@ class Win32Platform final : public Platform {
     RegisterColorGridClass(context_.instance);
   }
 
-  std::unique_ptr<WindowPeer> CreateWindowPeer(const WindowState& state,
-                                               WindowEvents* events) override {
-    return std::make_unique<Win32Window>(context_, state, events);
+  std::unique_ptr<BarPeer> CreateBarPeer(const WindowState& state, WindowEvents* events) override {
+    return std::make_unique<Win32Bar>(context_, state, events);
+  }
+
+  std::unique_ptr<DialogPeer> CreateDialogPeer(const DialogState& state,
+                                               DialogEvents* events) override {
+    return std::make_unique<Win32Dialog>(context_, state, events);
   }
 
   std::unique_ptr<TimerPeer> CreateTimerPeer(TimerEvents* events) override {
     return std::make_unique<Win32Timer>(context_, events);
   }
 
-  void UpdateWindows(const std::vector<WindowUpdate>& updates) override { UpdateBars(updates); }
+  void UpdateWindows(const std::vector<WindowUpdate>& updates) override {
+    UpdateBars(context_, updates);
+  }
 
   void SetLoopEvents(LoopEvents* events) override { context_.loopEvents = events; }
   unsigned SafetyPeriodMs() override { return kSafetyPeriodMs; }
-  unsigned QuietTicksBeforeIdle() override { return kQuietTicksBeforeIdle; }
+  // NOTE: raw input can stay silent while the pointer moves (under Wine, over windows that are
+  // not Wine's).
+  bool ReportsEveryMotion() override { return false; }
 
   // NOTE: Wine answers GetCursorPos (and GetCursorInfo, GetPhysicalCursorPos, which go the same
   // way) from the server's cached position for 100 ms after input Wine itself received.
@@ -69,7 +76,6 @@ class Win32Platform final : public Platform {
   int ScreenWidth() override { return context_.ScreenWidth(); }
   int ScreenHeight() override { return context_.ScreenHeight(); }
   int DesktopWidth() override { return context_.DesktopWidth(); }
-  int ScreenDpi() override { return SystemDpi(); }
 
   RegistryHive& CurrentUser() override { return hive_; }
 
@@ -77,14 +83,14 @@ class Win32Platform final : public Platform {
     return GlobalAddAtomW(Wide(name).c_str());
   }
 
-  bool RegisterSystemHotKey(WindowPeer& window, int id, unsigned modifiers, unsigned key) override {
-    auto* w = dynamic_cast<Win32Window*>(&window);
+  bool RegisterSystemHotKey(DialogPeer& window, int id, unsigned modifiers, unsigned key) override {
+    const Win32Dialog* w = FindPeer(context_.dialogs, &window);
     // A held combination toggles once: the key's auto-repeat sends no further WM_HOTKEY.
     return w && w->Hwnd() && RegisterHotKey(w->Hwnd(), id, modifiers | MOD_NOREPEAT, key) != FALSE;
   }
 
-  bool UnregisterSystemHotKey(WindowPeer& window, int id) override {
-    auto* w = dynamic_cast<Win32Window*>(&window);
+  bool UnregisterSystemHotKey(DialogPeer& window, int id) override {
+    const Win32Dialog* w = FindPeer(context_.dialogs, &window);
     return w && w->Hwnd() && UnregisterHotKey(w->Hwnd(), id) != FALSE;
   }
 
@@ -92,7 +98,7 @@ class Win32Platform final : public Platform {
     const UINT scanCode = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
     if (scanCode == 0) return {};
     wchar_t name[256] = {};
-    const int length = GetKeyNameTextW(static_cast<LONG>(scanCode << 16), name, 256);
+    const int length = GetKeyNameTextW(static_cast<LONG>(scanCode) << 16, name, 256);
     return length > 0 ? FromWide(name, static_cast<std::size_t>(length)) : String{};
   }
 

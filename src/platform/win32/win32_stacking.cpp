@@ -1,10 +1,5 @@
-// The bars' place at the top of the z-order: the event hooks and the check that raises them.
+// The event hooks that tell when another window may have come above the bars.
 #include "platform/win32/win32_stacking.h"
-
-#include <algorithm>
-#include <vector>
-
-#include "platform/win32/win32_window.h"
 
 namespace platform::win32 {
 namespace {
@@ -55,33 +50,6 @@ void CALLBACK StackWatch::OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG id
   }
   // Once per burst of events: the check runs when the loop window's queue gets to it.
   context->restackPosted = PostMessageW(context->loopWindow, kMsgRestack, 0, 0) != FALSE;
-}
-
-void KeepBarsOnTop(const Context& context) {
-  std::vector<HWND> bars;
-  for (const Win32Window* window : context.windows)
-    if (window->IsBar() && window->Topmost() && window->ShowsArea()) bars.push_back(window->Hwnd());
-  if (bars.empty()) return;
-  // From the top of the z-order down to the last bar: a visible window of another program on
-  // the way lies above a bar.
-  const DWORD ours = GetCurrentProcessId();
-  std::size_t left = bars.size();
-  bool covered = false;
-  for (HWND w = GetTopWindow(nullptr); w && left > 0 && !covered; w = GetWindow(w, GW_HWNDNEXT)) {
-    if (std::find(bars.begin(), bars.end(), w) != bars.end()) {
-      --left;
-      continue;
-    }
-    DWORD process = 0;
-    GetWindowThreadProcessId(w, &process);
-    covered = process != ours && IsWindowVisible(w);
-  }
-  if (!covered) return;
-  std::vector<BarPlacement> batch;
-  for (HWND bar : bars)
-    batch.push_back(
-        {bar, HWND_TOPMOST, {}, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER});
-  PlaceBars(batch);
 }
 
 }  // namespace platform::win32

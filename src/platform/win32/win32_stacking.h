@@ -2,8 +2,8 @@
 // the z-order, so another topmost window (the taskbar when it is clicked, a restarted shell,
 // any program's always-on-top window) would stay above the bars. Out-of-context event hooks
 // tell when another window comes to the foreground, is shown or changes the z-order; the loop
-// window then raises the bars once, without activating them, when a window of another program
-// is above one of them.
+// window then has the bars raised once, without activating them, when a window of another
+// program is above one of them (KeepBarsOnTop in win32_bar.h).
 #pragma once
 
 #include <windows.h>
@@ -28,9 +28,5 @@ class StackWatch {
   Context& context_;
   std::vector<HWINEVENTHOOK> hooks_;
 };
-
-// Raises the shown topmost bars above the rest when a visible window of another program is
-// above one of them; does nothing otherwise.
-void KeepBarsOnTop(const Context& context);
 
 }  // namespace platform::win32

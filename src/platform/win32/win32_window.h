@@ -1,118 +1,48 @@
-// A top-level window: a bar (layered, click-through, never activated, filled with one colour)
-// or a dialog (framed window with standard controls and a close box).
+// What a bar and the settings dialog share: a top-level window of the program's one window
+// class, filled with one colour, whose close box goes to the class library. The two roles live
+// in win32_bar.* and win32_dialog.*; each handles its own messages.
 #pragma once
 
 #include <windows.h>
-
-#include <map>
-#include <memory>
-#include <utility>
-#include <vector>
 
 #include "platform/platform.h"
 #include "platform/win32/win32_context.h"
 
 namespace platform::win32 {
 
-class Win32Control;
-
-// One bar's entry in a DeferWindowPos batch.
-struct BarPlacement {
-  HWND hwnd = nullptr;
-  HWND insertAfter = nullptr;
-  TRect bounds;
-  UINT flags = 0;
-};
-
-// Puts the final look of several bars on screen, their windows moved in one batch.
-void UpdateBars(const std::vector<WindowUpdate>& updates);
-// Places bars in one DeferWindowPos batch (one by one should the batch fail).
-void PlaceBars(const std::vector<BarPlacement>& batch);
-
-class Win32Window final : public WindowPeer {
+class Win32Window {
  public:
+  // NOTE: every window of the program has this class, as other programs (and the end-to-end
+  // tests) see it.
   static constexpr const wchar_t* kClassName = L"KreuzlichtWindow";
   static bool RegisterWindowClass(HINSTANCE instance);
 
-  Win32Window(Context& context, const WindowState& state, WindowEvents* events);
-  ~Win32Window() override;
+  virtual ~Win32Window();
+  Win32Window(const Win32Window&) = delete;
+  Win32Window& operator=(const Win32Window&) = delete;
 
   bool Created() const { return hwnd_ != nullptr; }
   HWND Hwnd() const { return hwnd_; }
-  bool IsBar() const { return kind_ == WindowKind::Bar; }
-  bool IsDialog() const { return kind_ == WindowKind::Dialog; }
-  bool IsMainForm() const { return mainForm_; }
-  bool Topmost() const { return topmost_; }
-  bool Visible() const { return visible_; }
-  // Bars: the window is on screen with an area (a collapsed main bar is not).
-  bool ShowsArea() const { return mapped_ && shownBounds_.Width > 0 && shownBounds_.Height > 0; }
 
-  // WindowPeer. Place, colour, opacity, z-order and visibility come one at a time only to the
-  // settings window; a bar gets them in batches (TakeLook).
-  void SetBounds(const TRect& outer) override;
-  void SetColor(TColor color) override;
-  void SetAlpha(bool enabled, std::uint8_t value) override;
-  void SetTopmost(bool topmost) override;
-  void SetVisible(bool visible) override;
-  void SetEnabled(bool enabled) override;
-  void SetBorderStyle(base::TFormBorderStyle style) override;
-  void SetCaption(const String& caption) override;
-  void BringToFront() override;
-  FrameInsets Frame() const override;
-  int Dpi() const override;
-  std::unique_ptr<ControlPeer> CreateControl(const ControlInfo& info,
-                                             ControlEvents* events) override;
+ protected:
+  Win32Window(Context& context, WindowEvents* events, TColor color);
+  // Creates the window (from the derived constructor, whose Handle then gets its messages).
+  void Create(DWORD exStyle, DWORD style, const TRect& bounds, HWND owner, const String& caption);
+  // Destroys the window now (the destructor does it otherwise), with no message to Handle.
+  void Destroy();
+  void ApplyColor(TColor color);
+  // A window's messages; what the role does not handle comes here.
+  virtual LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-  // Bars: takes the look an update brings. Colour and opacity reach the window at once; a
-  // change of place, size, visibility or z-order comes back as the bar's entry in the batch
-  // (false: the window stays where it is).
-  bool TakeLook(const WindowLook& look, unsigned changes, BarPlacement& placement);
-
-  // Controls and their fonts.
-  HFONT Font(const base::TFontSpec& info);
-  void AddControl(Win32Control* control);
-  void RemoveControl(Win32Control* control);
+  Context& context_;
+  WindowEvents* events_;
+  HWND hwnd_ = nullptr;
+  TColor color_;
+  HBRUSH brush_ = nullptr;
 
  private:
   template <class T>
   friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
-  LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  DWORD Style() const;
-  DWORD ExStyle() const;
-  void ApplyAlpha();
-  void ApplyColor(TColor color);
-  void ApplyDialogBounds();
-  void ReportBounds();
-  void LayoutControls();
-  void OrderTabStops();
-  void FocusFirstTabStop();
-  void ReleaseFonts();
-
-  Context& context_;
-  WindowEvents* events_;
-  WindowKind kind_;
-  bool mainForm_;
-  HWND hwnd_ = nullptr;
-  TRect bounds_;
-  TColor color_;
-  HBRUSH brush_ = nullptr;
-  bool alphaEnabled_;
-  std::uint8_t alphaValue_;
-  bool topmost_;
-  bool visible_;
-  bool enabled_;
-  base::TFormBorderStyle borderStyle_;
-
-  // Bars: what is on screen now. The main bar, once shown, stays mapped for its taskbar entry:
-  // when it shows nothing it keeps its place with no size.
-  TRect shownBounds_{};
-  bool mapped_ = false;
-
-  // Dialogs.
-  bool settingBounds_ = false;
-  HWND lastFocus_ = nullptr;
-  std::vector<Win32Control*> controls_;
-  std::map<std::pair<String, int>, HFONT> fonts_;
 };
 
 // The TColor as a colour the GDI takes (system colours resolved).

@@ -20,6 +20,7 @@ class BarStack {
 
   void Add(BarWindow* bar);
   void Remove(BarWindow* bar);
+  const std::vector<BarWindow*>& Bars() const { return bars_; }
 
  private:
   bool OnEvent(const xcb_generic_event_t* event);

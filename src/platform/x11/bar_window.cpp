@@ -22,12 +22,8 @@ constexpr base::TRect kCoordinateRange{0, 0, 32767, 32767};
 
 }  // namespace
 
-BarWindow::BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowState& state,
-                     platform::WindowEvents* events, int dpi)
-    : BarBase(state, events, dpi),
-      ctx_(ctx),
-      stack_(stack),
-      window_(xcb_generate_id(ctx.Connection())) {
+BarWindow::BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowState& state, int dpi)
+    : BarBase(state, dpi), ctx_(ctx), stack_(stack), window_(xcb_generate_id(ctx.Connection())) {
   xcb_connection_t* c = ctx.Connection();
   const std::uint32_t values[] = {ctx.Pixel(state.color), 0, 1};
   xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, ctx.Root(), 0, 0, 1, 1, 0,
@@ -48,7 +44,7 @@ BarWindow::BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowSta
   const xcb_atom_t type = ctx.Atom("_NET_WM_WINDOW_TYPE_DOCK");
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, ctx.Atom("_NET_WM_WINDOW_TYPE"),
                       XCB_ATOM_ATOM, 32, 1, &type);
-  SetCaption(state.caption);
+  SendCaption(state.caption);
   if (state.alphaBlend) SendOpacity();
   stack_.Add(this);
 }
@@ -69,17 +65,13 @@ void BarWindow::SendOpacity() {
   }
 }
 
-void BarWindow::SetCaption(const platform::String& caption) {
+void BarWindow::SendCaption(const platform::String& caption) {
   const std::string utf8 = base::StringToUtf8(caption);
   xcb_connection_t* c = ctx_.Connection();
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                       utf8.size(), utf8.data());
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, ctx_.Atom("_NET_WM_NAME"),
                       ctx_.Atom("UTF8_STRING"), 8, utf8.size(), utf8.data());
-}
-
-void BarWindow::BringToFront() {
-  if (mapped_) Raise();
 }
 
 void BarWindow::Raise() {
@@ -107,7 +99,11 @@ void BarWindow::Apply(const platform::WindowLook& look, unsigned changes) {
     sent_ = part;
   }
   const bool mapping = shown && !mapped_;
-  if (look_.topmost && (mapping || (mapped_ && (changes & platform::kChangeTopmost)))) {
+  // A topmost bar goes on top as it appears or becomes topmost; any shown bar when it is raised.
+  const bool raise =
+      (look_.topmost && (mapping || (mapped_ && (changes & platform::kChangeTopmost)))) ||
+      (mapped_ && (changes & platform::kChangeRaise));
+  if (raise) {
     mask |= XCB_CONFIG_WINDOW_STACK_MODE;
     values[n++] = XCB_STACK_MODE_ABOVE;
   }

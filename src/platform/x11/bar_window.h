@@ -15,12 +15,8 @@ class XcbContext;
 
 class BarWindow : public qt::BarBase {
  public:
-  BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowState& state,
-            platform::WindowEvents* events, int dpi);
+  BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowState& state, int dpi);
   ~BarWindow() override;
-
-  void SetCaption(const platform::String& caption) override;
-  void BringToFront() override;
 
   xcb_window_t Id() const { return window_; }
   bool Mapped() const { return mapped_; }
@@ -31,6 +27,7 @@ class BarWindow : public qt::BarBase {
 
  private:
   void SendOpacity();
+  void SendCaption(const platform::String& caption);
 
   XcbContext& ctx_;
   BarStack& stack_;

@@ -44,6 +44,9 @@ else:
     session = KWin527
 
 with session() as s:
+    # KWin offers its shortcut service a moment after its socket; a session's programs start
+    # later still.
+    ws.wait_for("KWin's kglobalaccel", lambda: s.has_owner("org.kde.kglobalaccel"))
     start_with_portal(s)
     s.move_pointer(600, 300)
     ws.wait_for("the bars", lambda: kwin_bars(s))

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Our colour picker: keeps a stored colour that is none of its swatches, picks a swatch by
-# keyboard (arrows, space) and by mouse, and the picked colour is stored and fills the bars.
+# keyboard (arrows, space) and by mouse, and the picked colour is stored and fills the bars;
+# after a swatch was tried, End and Left reach the custom cell, which kept its colour, and
+# Enter selects it again. tests/e2e/linux/test_color_picker.py drives the Linux picker alike.
 source "$(dirname "$0")/lib.sh"
 e2e_start
 seed Color REG_SZ 1193046   # 0x123456, not a swatch
@@ -29,4 +31,10 @@ xdotool mousemove $((wx + 144 + 144 * 7 / 8 + 9)) $((wy + 80 + 45)) click 1
 # "Übernehmen" at (8, 264) 280x25, clicked too: the focus is on the picker now.
 xdotool mousemove $((wx + 148)) $((wy + 276)) click 1
 wait_until 15 reg_is Color 16711680 || fail "mouse pick: Color '$(reg_value Color)', expected 16711680 (blue)"
-log "custom colour kept, red by keyboard, blue by mouse"
+
+# A click on black (row 1, column 1), then the keyboard back to the custom cell.
+xdotool mousemove $((wx + 144 + 9)) $((wy + 80 + 15)) click 1
+for key in End Left Return; do xdotool key "$key"; done
+xdotool mousemove $((wx + 148)) $((wy + 276)) click 1
+wait_until 15 reg_is Color 1193046 || fail "custom cell again: Color '$(reg_value Color)', expected 1193046"
+log "custom colour kept, red by keyboard, blue by mouse, the custom colour again by keyboard"

@@ -1,0 +1,173 @@
+// The bars: their window, their looks on screen, and their place at the top of the z-order.
+#include "platform/win32/win32_bar.h"
+
+#include <algorithm>
+
+#include "platform/coordinate_range.h"
+#include "platform/peer_list.h"
+#include "platform/win32/win32_dpi.h"
+
+namespace platform::win32 {
+namespace {
+
+void PlaceOne(const BarPlacement& p) {
+  SetWindowPos(p.hwnd, p.insertAfter, p.bounds.Left, p.bounds.Top, p.bounds.Width, p.bounds.Height,
+               p.flags);
+}
+
+// Places bars in one DeferWindowPos batch (one by one should the batch fail).
+void PlaceBars(const std::vector<BarPlacement>& batch) {
+  if (batch.empty()) return;
+  if (HDWP positions = BeginDeferWindowPos(static_cast<int>(batch.size()))) {
+    for (const BarPlacement& p : batch) {
+      positions = DeferWindowPos(positions, p.hwnd, p.insertAfter, p.bounds.Left, p.bounds.Top,
+                                 p.bounds.Width, p.bounds.Height, p.flags);
+      if (!positions) break;
+    }
+    if (positions && EndDeferWindowPos(positions)) return;
+  }
+  // NOTE: a DeferWindowPos that fails drops the whole batch; the bars then go one by one.
+  for (const BarPlacement& p : batch) PlaceOne(p);
+}
+
+}  // namespace
+
+Win32Bar::Win32Bar(Context& context, const WindowState& state, WindowEvents* events)
+    : Win32Window(context, events, state.color),
+      taskbarEntry_(state.taskbarEntry),
+      bounds_(state.bounds),
+      alphaEnabled_(state.alphaBlend),
+      alphaValue_(state.alphaBlendValue),
+      topmost_(state.topmost) {
+  // A bar's initial size may be empty; the window gets its real size when it is shown.
+  const TRect initial{bounds_.Left, bounds_.Top, std::max(bounds_.Width, 1),
+                      std::max(bounds_.Height, 1)};
+  const DWORD style = WS_CLIPCHILDREN | WS_POPUP | (state.enabled ? 0 : WS_DISABLED);
+  Create(ExStyle(), style, initial, nullptr, state.caption);
+  if (!hwnd_) return;
+  shownBounds_ = initial;
+  ApplyAlpha();
+  context_.bars.push_back(this);  // it shows with its first look
+}
+
+Win32Bar::~Win32Bar() { std::erase(context_.bars, this); }
+
+DWORD Win32Bar::ExStyle() const {
+  DWORD ex = 0;
+  if (topmost_) ex |= WS_EX_TOPMOST;
+  if (taskbarEntry_) ex |= WS_EX_APPWINDOW;
+  // NOTE: WS_EX_TRANSPARENT makes a window click-through only together with WS_EX_LAYERED.
+  ex |= WS_EX_LAYERED | WS_EX_TRANSPARENT;
+  // NOTE: Wine gives a WS_EX_NOACTIVATE window no taskbar entry, WS_EX_APPWINDOW or not. The
+  // bar with the taskbar entry goes without it: it answers MA_NOACTIVATE and hands any
+  // activation on to the settings window.
+  if (!taskbarEntry_) ex |= WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+  return ex;
+}
+
+int Win32Bar::Dpi() const { return WindowDpi(hwnd_); }
+
+void Win32Bar::ApplyAlpha() {
+  if (!hwnd_) return;
+  // NOTE: a layered window stays invisible until its attributes are set once.
+  SetLayeredWindowAttributes(hwnd_, 0, alphaEnabled_ ? alphaValue_ : 255, LWA_ALPHA);
+}
+
+bool Win32Bar::TakeLook(const WindowLook& look, unsigned changes, BarPlacement& placement) {
+  if (!hwnd_) return false;
+  // NOTE: mouse messages carry screen coordinates in 16 bits, so every monitor lies inside
+  // this range; the part of the bar inside it is every pixel of it that can be on screen.
+  constexpr TRect kCoordinateRange{-32768, -32768, 65536, 65536};
+  bounds_ = ClipToRange(look.bounds, kCoordinateRange);
+  topmost_ = look.topmost;
+  if (changes & kChangeColor) ApplyColor(look.color);
+  if (changes & kChangeAlpha) {
+    alphaEnabled_ = look.alphaBlend;
+    alphaValue_ = look.alphaBlendValue;
+    ApplyAlpha();
+  }
+  // A bar with no area shows nothing. A bar is hidden then, but the one with the taskbar entry
+  // stays mapped with no size where it was (hidden, the entry would go).
+  const bool wantArea = look.visible && !bounds_.Empty();
+  const bool wantMapped = wantArea || (taskbarEntry_ && (look.visible || mapped_));
+  const TRect target = wantArea ? bounds_ : TRect{shownBounds_.Left, shownBounds_.Top, 0, 0};
+  const bool move = wantMapped && !(target == shownBounds_);
+  const bool restack = (changes & (kChangeTopmost | kChangeRaise)) != 0;
+  if (!move && !restack && wantMapped == mapped_) return false;
+  UINT flags = SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+  if (!move) flags |= SWP_NOMOVE | SWP_NOSIZE;
+  if (!restack) flags |= SWP_NOZORDER;
+  if (wantMapped && !mapped_) flags |= SWP_SHOWWINDOW;
+  if (!wantMapped && mapped_) flags |= SWP_HIDEWINDOW;
+  // NOTE: HWND_NOTOPMOST moves a window that is no longer topmost to the top of the others, but
+  // does nothing to one that was not topmost: a raise of that one goes to HWND_TOP.
+  HWND insertAfter = HWND_TOPMOST;
+  if (!topmost_) insertAfter = (changes & kChangeTopmost) ? HWND_NOTOPMOST : HWND_TOP;
+  placement = {hwnd_, insertAfter, target, flags};
+  if (move) shownBounds_ = target;
+  mapped_ = wantMapped;
+  return true;
+}
+
+LRESULT Win32Bar::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_NCHITTEST: return HTTRANSPARENT;
+    case WM_ACTIVATE:
+      // The taskbar entry or Alt+Tab chose the bar: the settings window comes instead (posted:
+      // activation does not change while it is being handled).
+      if (taskbarEntry_ && LOWORD(wParam) != WA_INACTIVE && context_.loopWindow)
+        PostMessageW(context_.loopWindow, kMsgShowSettings, 0, 0);
+      return 0;
+    case WM_SYSCOMMAND:
+      // A bar is never minimized, maximized, moved or sized by the system; the taskbar's
+      // restore or minimize of the bar with the entry shows the settings window. Closing it
+      // from the taskbar closes its form.
+      if ((wParam & 0xFFF0) == SC_CLOSE) break;
+      if (taskbarEntry_) context_.ShowSettings();
+      return 0;
+    default: break;
+  }
+  return Win32Window::Handle(hwnd, msg, wParam, lParam);
+}
+
+void UpdateBars(const Context& context, const std::vector<WindowUpdate>& updates) {
+  std::vector<BarPlacement> batch;
+  batch.reserve(updates.size());
+  for (const WindowUpdate& update : updates) {
+    Win32Bar* bar = FindPeer(context.bars, update.bar);
+    BarPlacement placement;
+    if (bar && bar->TakeLook(update.look, update.changes, placement)) batch.push_back(placement);
+  }
+  PlaceBars(batch);
+}
+
+void KeepBarsOnTop(const Context& context) {
+  std::vector<HWND> bars;
+  for (const Win32Bar* bar : context.bars)
+    if (bar->Topmost() && bar->ShowsArea()) bars.push_back(bar->Hwnd());
+  if (bars.empty()) return;
+  // From the top of the z-order down to the last bar: a visible window of another program on
+  // the way lies above a bar.
+  const DWORD ours = GetCurrentProcessId();
+  std::size_t left = bars.size();
+  bool covered = false;
+  for (HWND w = GetTopWindow(nullptr); w && left > 0 && !covered; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (std::find(bars.begin(), bars.end(), w) != bars.end()) {
+      --left;
+      continue;
+    }
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    covered = process != ours && IsWindowVisible(w);
+  }
+  if (!covered) return;
+  std::vector<BarPlacement> batch;
+  batch.reserve(bars.size());
+  for (HWND bar : bars)
+    batch.push_back(
+        {bar, HWND_TOPMOST, {}, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER});
+  PlaceBars(batch);
+}
+
+}  // namespace platform::win32

@@ -147,6 +147,8 @@ void WaylandDisplay::UpdateBars(const std::vector<platform::WindowUpdate>& updat
     LayerBar* bar = platform::FindPeer(bars_, update.bar);
     if (!bar) continue;
     std::erase_if(heldLooks_, [bar](const auto& held) { return held.first == bar; });
+    std::erase(shownBars_, bar);
+    if (update.look.visible) shownBars_.push_back(bar);
     if (havePointer_) {
       bar->Apply(update.look, update.changes);
       continue;
@@ -157,6 +159,11 @@ void WaylandDisplay::UpdateBars(const std::vector<platform::WindowUpdate>& updat
     platform::WindowLook hidden = update.look;
     hidden.visible = false;
     bar->Apply(hidden, update.changes | platform::kChangeVisible);
+  }
+  std::erase_if(shownBars_, [this](LayerBar* bar) { return !platform::FindPeer(bars_, bar); });
+  if (pointerSource_ && shownBars_.empty() == sourceSeesBars_) {
+    sourceSeesBars_ = !shownBars_.empty();
+    pointerSource_->OnBarsShown(sourceSeesBars_);
   }
   // The first tick with a position: the bars it did not change show as they were held.
   if (!havePointer_) return;

@@ -79,6 +79,9 @@ class WaylandDisplay : public qt::DisplayBackend {
   base::TPoint pointer_;
   // The bars' looks while no position was ever reported: held back, shown at the first report.
   std::vector<std::pair<LayerBar*, platform::WindowLook>> heldLooks_;
+  // The bars whose look asks to be shown, held or not; the source rests while there are none.
+  std::vector<LayerBar*> shownBars_;
+  bool sourceSeesBars_ = true;
   std::vector<std::pair<qt::WindowBase*, int>> hotkeys_;
   base::String notice_;
   std::function<void(const base::String&)> laterNotice_;

@@ -132,12 +132,23 @@ def toggle_and_end(s, desktop):
             s.type_keys(KEY_LEFTCTRL, KEY_Q)
             ws.wait_for("Strg+Q to " + ("show" if want else "hide") + " the bars",
                         lambda: bars_shown(s, desktop) == want)
+    kwin = desktop["source"] == "the KWin script"
     for want in (False, True):
         r = s.run([ws.PROGRAM, "--toggle"])
         if r.returncode != 0:
             ws.fail(f"--toggle: exit code {r.returncode}, stderr {r.stderr!r}")
         ws.wait_for("the bars " + ("back" if want else "gone"),
                     lambda: bars_shown(s, desktop) == want)
+        if kwin:
+            # Hidden bars need no reports: the script goes, and comes back with them, where
+            # the pointer went meanwhile.
+            ws.wait_for("the KWin script " + ("back" if want else "gone"),
+                        lambda: s.script_loaded("kreuzlicht") == want)
+            if not want:
+                s.move_pointer(500, 400)
+    if kwin:
+        ws.wait_for("the bars at the pointer moved while they were hidden",
+                    lambda: kwin_bars(s) == expected(500, 400))
     s.program.terminate()
     if s.program.wait(timeout=ws.TIMEOUT) != 0:
         ws.fail(f"SIGTERM: the program ended with {s.program.returncode}: {s.log()}")

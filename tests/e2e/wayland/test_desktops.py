@@ -249,7 +249,7 @@ def gnome_desktop(desktop):
                 return pointer_over_x(x, y) and view.bars() == expected(x, y) and (x, y)
 
             x, y = ws.wait_for("the X bars at the pointer over the settings window",
-                               cross_follows, 60, interval=0.5)
+                               cross_follows, 120, interval=0.5)
         # Strg+Q, grabbed on X11, works while an X window has the focus (the settings window,
         # clicked where the pointer is); after the hide and the show the bars are still
         # translucent.

@@ -60,9 +60,21 @@ void PostNotice(Platform& platform, String text) {
 #if KREUZLICHT_WITH_X11
 constexpr char16_t kXwaylandLimits[] =
     u" Kreuzlicht läuft deshalb über Xwayland, und dort gilt: Die Balken folgen dem Mauszeiger "
-    u"nur über Fenstern von X11-Programmen, nicht über den übrigen (Wayland-)Fenstern; je nach "
-    u"Compositor sind sie nicht durchscheinend und fangen dort Mausklicks ab; die "
-    u"Tastenkombination wirkt nur, solange ein X11-Fenster den Fokus hat.";
+    u"nur über Fenstern von X11-Programmen, nicht über den übrigen (Wayland-)Fenstern";
+// NOTE: Mutter (GNOME) honours the X bars' opacity and empty input shape over every window;
+// other compositors (weston) show them opaque, catching clicks over Wayland windows.
+constexpr char16_t kXwaylandLooksGnome[] = u".";
+constexpr char16_t kXwaylandLooksElsewhere[] =
+    u"; sie sind womöglich nicht durchscheinend und fangen über diesen Fenstern Mausklicks ab.";
+constexpr char16_t kXwaylandHotkey[] =
+    u" Die Tastenkombination wirkt nur, solange ein X11-Fenster den Fokus hat.";
+
+// What the Xwayland route cannot do on this desktop.
+String XwaylandLimits() {
+  const bool gnome = Environment("XDG_CURRENT_DESKTOP").find("GNOME") != std::string::npos;
+  return String(kXwaylandLimits) + (gnome ? kXwaylandLooksGnome : kXwaylandLooksElsewhere) +
+         kXwaylandHotkey;
+}
 
 // notice: why the program is not on Wayland in a Wayland session; empty elsewhere.
 std::unique_ptr<Platform> StartOnX11(const std::string& display, const String& notice) {
@@ -79,7 +91,7 @@ std::unique_ptr<Platform> StartOnX11(const std::string& display, const String& n
     std::fprintf(stderr, "Kreuzlicht: keine Verbindung zur X11-Anzeige %s.\n", display.c_str());
     std::exit(1);
   }
-  if (!notice.empty()) PostNotice(*platform, notice + kXwaylandLimits);
+  if (!notice.empty()) PostNotice(*platform, notice + XwaylandLimits());
   return platform;
 }
 #else

@@ -1,5 +1,5 @@
-// A buffer of one colour: one pixel, premultiplied by the opacity, that wp_viewporter scales to
-// the surface. From wp_single_pixel_buffer_v1 where the compositor offers it, else from wl_shm.
+// A buffer of one colour, premultiplied by the opacity, that wp_viewporter scales to the
+// surface: 3x3 pixels of wl_shm, of which the surface shows the middle one (kColorSource).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,11 @@ struct wl_buffer;
 namespace wayland {
 
 class WaylandConnection;
+
+// The part of the buffer a surface shows. NOTE: a compositor that scales with a linear filter
+// (labwc's pixman renderer does) blends a one-pixel buffer with transparency at its edges, and
+// the bar fades out from its middle; around the middle pixel lie pixels of its own colour.
+constexpr int kColorSource = 1;
 
 // Null when the buffer could not be made (no shared memory left).
 wl_buffer* CreateColorBuffer(WaylandConnection& connection, base::Rgb rgb, std::uint8_t alpha);

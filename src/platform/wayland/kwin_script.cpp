@@ -35,6 +35,18 @@ QString ScriptPath() {
   return {};
 }
 
+// Loads and starts the script at path; false when KWin refused it.
+bool LoadScript(const QString& path) {
+  // A script left behind by an earlier run would report twice.
+  CallScripting(QStringLiteral("unloadScript"), {kPluginName});
+  const QDBusMessage loaded = CallScripting(QStringLiteral("loadScript"), {path, kPluginName});
+  if (loaded.type() != QDBusMessage::ReplyMessage || loaded.arguments().isEmpty() ||
+      loaded.arguments().first().toInt() < 0)
+    return false;
+  CallScripting(QStringLiteral("start"));
+  return true;
+}
+
 }  // namespace
 
 bool KWinScript::Offered(const PointerSourceContext&) {
@@ -48,18 +60,26 @@ std::unique_ptr<PointerSource> KWinScript::Start(const PointerSourceContext&, ba
     error = u"Das KWin-Skript kreuzlicht.js ist nicht installiert.";
     return nullptr;
   }
-  // A script left behind by an earlier run would report twice.
-  CallScripting(QStringLiteral("unloadScript"), {kPluginName});
-  const QDBusMessage loaded = CallScripting(QStringLiteral("loadScript"), {path, kPluginName});
-  if (loaded.type() != QDBusMessage::ReplyMessage || loaded.arguments().isEmpty() ||
-      loaded.arguments().first().toInt() < 0) {
+  if (!LoadScript(path)) {
     error = u"KWin hat das Skript " + qt::FromQString(path) + u" nicht geladen.";
     return nullptr;
   }
-  CallScripting(QStringLiteral("start"));
-  return std::unique_ptr<KWinScript>(new KWinScript());
+  return std::unique_ptr<KWinScript>(new KWinScript(path));
 }
 
-KWinScript::~KWinScript() { CallScripting(QStringLiteral("unloadScript"), {kPluginName}); }
+KWinScript::~KWinScript() {
+  if (loaded_) CallScripting(QStringLiteral("unloadScript"), {kPluginName});
+}
+
+void KWinScript::OnBarsShown(bool shown) {
+  if (shown == loaded_) return;
+  // NOTE: a script loaded anew reports the pointer at once, so the bars come back where it is.
+  if (shown) {
+    loaded_ = LoadScript(path_);
+  } else {
+    CallScripting(QStringLiteral("unloadScript"), {kPluginName});
+    loaded_ = false;
+  }
+}
 
 }  // namespace wayland

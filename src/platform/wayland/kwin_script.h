@@ -1,8 +1,11 @@
 // The position source on KDE Plasma: Kreuzlicht's KWin script (res/kwin/kreuzlicht.js), loaded
-// into the running KWin over its D-Bus scripting interface for as long as the program runs.
+// into the running KWin over its D-Bus scripting interface for as long as the program runs and
+// a bar shows (hidden bars need no reports: the script goes while they are hidden).
 #pragma once
 
+#include <QString>
 #include <memory>
+#include <utility>
 
 #include "base/types.h"
 #include "platform/wayland/pointer_source.h"
@@ -21,8 +24,13 @@ class KWinScript : public PointerSource {
   KWinScript(const KWinScript&) = delete;
   KWinScript& operator=(const KWinScript&) = delete;
 
+  void OnBarsShown(bool shown) override;
+
  private:
-  KWinScript() = default;
+  explicit KWinScript(QString path) : path_(std::move(path)) {}
+
+  QString path_;
+  bool loaded_ = true;
 };
 
 }  // namespace wayland

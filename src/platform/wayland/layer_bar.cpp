@@ -119,6 +119,8 @@ void LayerBar::Apply(const platform::WindowLook& look, unsigned /*changes*/) {
       wl_surface_set_input_region(p->surface, none);
       wl_region_destroy(none);
       p->viewport = wp_viewporter_get_viewport(connection_.Viewporter(), p->surface);
+      const wl_fixed_t middle = wl_fixed_from_int(kColorSource), one = wl_fixed_from_int(1);
+      wp_viewport_set_source(p->viewport, middle, middle, one, one);
       p->layer =
           zwlr_layer_shell_v1_get_layer_surface(connection_.LayerShell(), p->surface, output,
                                                 ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "kreuzlicht");

@@ -15,13 +15,13 @@ constexpr char16_t kNoSource[] =
     u"Dieser Wayland-Desktop meldet Kreuzlicht die Position des Mauszeigers nicht. Es fehlt "
     u"eine Quelle dafür: ";
 constexpr char16_t kNoSourceHowToFeed[] =
-    u". Die Balken bleiben stehen, bis ein Programm die Position über D-Bus meldet "
+    u". Kreuzlicht zeigt deshalb keine Balken, bis ein Programm die Position über D-Bus meldet "
     u"(de.kreuzlicht.Kreuzlicht, Methode PointerMoved).";
 
 constexpr char16_t kNoServiceNoSource[] =
     u" Auch die Position des Mauszeigers erfährt Kreuzlicht nicht. Von den Quellen, die ohne den "
     u"Dienst auskommen, läuft keine: ";
-constexpr char16_t kNoServiceNoSourceEnd[] = u". Die Balken bleiben stehen.";
+constexpr char16_t kNoServiceNoSourceEnd[] = u". Kreuzlicht zeigt deshalb keine Balken.";
 
 // "a", "a, und b", "a, b, und c": each clause a sentence of its own.
 base::String JoinClauses(const std::vector<const char16_t*>& clauses) {

@@ -28,6 +28,8 @@ class PointerSource {
   virtual ~PointerSource() = default;
   // The outputs changed.
   virtual void OnOutputsChanged() {}
+  // Some bar shows (true), or none (false): a source may rest while nothing follows it.
+  virtual void OnBarsShown(bool /*shown*/) {}
 };
 
 struct PointerSourceEntry {

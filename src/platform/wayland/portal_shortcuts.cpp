@@ -10,9 +10,11 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QVariantMap>
+#include <algorithm>
 #include <utility>
 
 #include "platform/qt/qt_text.h"
+#include "platform/wayland/kde_global_shortcut.h"
 #include "platform/wayland/service_names.h"
 
 namespace wayland {
@@ -187,6 +189,12 @@ void PortalShortcuts::OnResponse(const QDBusMessage& message) {
     BindShortcut();
   } else if (step_ == Step::Binding) {
     step_ = Step::Bound;
+    // NOTE: Plasma 5.27's portal answers a program outside a sandbox with success and no
+    // shortcut at all.
+    const auto bound = qdbus_cast<QList<NewShortcut>>(results.value(QStringLiteral("shortcuts")));
+    if (std::none_of(bound.begin(), bound.end(),
+                     [](const NewShortcut& s) { return s.id == kShortcutId; }))
+      BindWithKde();
   }
 }
 
@@ -208,7 +216,20 @@ void PortalShortcuts::Close() {
     bus.send(PortalCall(session_, kSession, QStringLiteral("Close")));
   FollowRequest({});
   session_.clear();
+  kde_.reset();
   step_ = Step::Idle;
+}
+
+void PortalShortcuts::BindWithKde() {
+  KdeGlobalShortcut::Outcome outcome{};
+  kde_ = KdeGlobalShortcut::Bind(trigger_, handlers_.activated, outcome);
+  if (kde_) return;
+  Fail(outcome == KdeGlobalShortcut::Outcome::NoService
+           ? u"Der Desktop hat die globale Tastenkombination „Kreuzlicht ein- oder ausblenden“ "
+             u"angenommen, aber keine angelegt."
+           : u"KDEs Dienst für globale Tastenkombinationen (kglobalaccel) hat „Kreuzlicht ein- "
+             u"oder ausblenden“ nicht angenommen; womöglich ist die Tastenkombination schon "
+             u"vergeben.");
 }
 
 void PortalShortcuts::Fail(const base::String& what) {

@@ -1,18 +1,22 @@
 // The hotkey as a global shortcut of the desktop portal (org.freedesktop.portal.GlobalShortcuts
 // on KDE Plasma, GNOME 48 and later, Hyprland): one session holding one shortcut, "toggle",
 // bound with the settings window's key as its preferred trigger. Every call is asynchronous on
-// Qt's loop: the desktop may ask the user first, and the answer may take minutes.
+// Qt's loop: the desktop may ask the user first, and the answer may take minutes. Where the
+// portal answers with no shortcut bound, KDE's own shortcut service takes the key.
 #pragma once
 
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "base/types.h"
 
 namespace wayland {
+
+class KdeGlobalShortcut;
 
 class PortalShortcuts : public QObject {
   Q_OBJECT
@@ -47,6 +51,8 @@ class PortalShortcuts : public QObject {
   void BindShortcut();
   void Close();
   void Fail(const base::String& what);
+  // The portal bound nothing: the key goes to KDE's shortcut service, or a notice says why not.
+  void BindWithKde();
   // Sends call; onReply sees its answer unless the attempt has been closed meanwhile.
   void Call(const QDBusMessage& call, std::function<void(const QDBusMessage&)> onReply);
   // Follows the Response of the request at path (none when empty).
@@ -64,6 +70,7 @@ class PortalShortcuts : public QObject {
   bool closeLater_ = false;
   QString request_;  // the request whose Response is followed
   QString session_;
+  std::unique_ptr<KdeGlobalShortcut> kde_;
 };
 
 }  // namespace wayland

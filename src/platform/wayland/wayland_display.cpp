@@ -154,9 +154,34 @@ void WaylandDisplay::ReleaseShortcut() {
 base::String WaylandDisplay::KeyName(unsigned virtualKey) { return xkb::KeysymName(virtualKey); }
 
 void WaylandDisplay::UpdateBars(const std::vector<platform::WindowUpdate>& updates) {
-  for (const platform::WindowUpdate& update : updates)
-    if (LayerBar* bar = platform::FindPeer(bars_, update.bar))
+  for (const platform::WindowUpdate& update : updates) {
+    LayerBar* bar = platform::FindPeer(bars_, update.bar);
+    if (!bar) continue;
+    std::erase_if(heldLooks_, [bar](const auto& held) { return held.first == bar; });
+    std::erase(shownBars_, bar);
+    if (update.look.visible) shownBars_.push_back(bar);
+    if (havePointer_) {
       bar->Apply(update.look, update.changes);
+      continue;
+    }
+    // Until a first report the cross would stand around a made-up point: no bars, their looks
+    // kept for the first tick after it.
+    heldLooks_.emplace_back(bar, update.look);
+    platform::WindowLook hidden = update.look;
+    hidden.visible = false;
+    bar->Apply(hidden, update.changes | platform::kChangeVisible);
+  }
+  std::erase_if(shownBars_, [this](LayerBar* bar) { return !platform::FindPeer(bars_, bar); });
+  if (pointerSource_ && shownBars_.empty() == sourceSeesBars_) {
+    sourceSeesBars_ = !shownBars_.empty();
+    pointerSource_->OnBarsShown(sourceSeesBars_);
+  }
+  // The first tick with a position: the bars it did not change show as they were held.
+  if (havePointer_) {
+    for (const auto& [bar, look] : heldLooks_)
+      if (std::find(bars_.begin(), bars_.end(), bar) != bars_.end()) bar->Apply(look, 0);
+    heldLooks_.clear();
+  }
   // The batch goes out together, before the next can pile up behind it.
   connection_->Flush();
 }

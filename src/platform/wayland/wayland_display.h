@@ -83,6 +83,11 @@ class WaylandDisplay : public qt::DisplayBackend {
   platform::ScreenSizes screens_;  // of the outputs' last change
   bool havePointer_ = false;
   base::TPoint pointer_;
+  // The bars' looks while no position was ever reported: held back, shown at the first report.
+  std::vector<std::pair<LayerBar*, platform::WindowLook>> heldLooks_;
+  // The bars whose look asks to be shown, held or not; the source rests while there are none.
+  std::vector<LayerBar*> shownBars_;
+  bool sourceSeesBars_ = true;
   qt::ToggleHotkeys hotkeys_;
   std::unique_ptr<QTimer> toggleTimer_;
   unsigned pendingToggles_ = 0;

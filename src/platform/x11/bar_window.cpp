@@ -116,9 +116,11 @@ void BarWindow::Apply(const platform::WindowLook& look, unsigned changes) {
   if (changes & platform::kChangeAlpha) SendOpacity();
   if (shown != mapped_) {
     mapped_ = shown;
-    if (shown)
+    if (shown) {
       xcb_map_window(c, window_);
-    else
+      // NOTE: Mutter has been seen to ignore an opacity set before a window's map: set anew.
+      if (look_.alphaBlend) SendOpacity();
+    } else
       xcb_unmap_window(c, window_);
   }
 }

@@ -2,10 +2,11 @@
 GlobalShortcuts (CreateSession, BindShortcuts, Activated), the host app registry and the
 Request and Session objects, answering at once as a desktop would once the user decided.
 
-    fake_portal.py RECORD [--answer N] [--no-shortcuts]
+    fake_portal.py RECORD [--answer N] [--no-shortcuts] [--bind-nothing]
 
 Every call goes to RECORD as one JSON line. BindShortcuts is answered with response N (0
-accepted, 1 cancelled, 2 failed). --no-shortcuts: a portal without GlobalShortcuts. The test
+accepted, 1 cancelled, 2 failed). --no-shortcuts: a portal without GlobalShortcuts.
+--bind-nothing: success with no shortcut bound, as Plasma 5.27's portal answers. The test
 drives it through de.kreuzlicht.FakePortal.Activate (Activated for the last bound session).
 """
 import argparse
@@ -91,7 +92,10 @@ class Portal(dbus.service.Object):
     def BindShortcuts(self, session, shortcuts, parent_window, options, sender):
         self.note("BindShortcuts", session=session, shortcuts=shortcuts)
         results = {}
-        if self.args.answer == 0:
+        if self.args.bind_nothing:
+            # As Plasma 5.27's portal answers a program outside a sandbox: success, nothing.
+            results = {"shortcuts": dbus.Array([], signature="(sa{sv})", variant_level=1)}
+        elif self.args.answer == 0:
             self.bound = (session, [str(s[0]) for s in shortcuts])
             results = {"shortcuts": dbus.Array(
                 [(s[0], {"description": s[1]["description"], "trigger_description":
@@ -145,6 +149,7 @@ def main():
     parser.add_argument("record")
     parser.add_argument("--answer", type=int, default=0)
     parser.add_argument("--no-shortcuts", action="store_true")
+    parser.add_argument("--bind-nothing", action="store_true")
     args = parser.parse_args()
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()

@@ -12,6 +12,10 @@ import waysession as ws
 class KWinSession(ws.Session):
     """kwin_wayland --virtual + session bus; use as a context manager."""
 
+    # KWin 5.27's options; KWin 6 knows no --no-kactivities.
+    ARGS = ["--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"]
+    ENV = {}  # more of the session's environment, for the bus's activations too
+
     def __init__(self, width=1280, height=720):
         self.prepare("kreuzlicht-kwin-")
         self.env.update({
@@ -19,6 +23,7 @@ class KWinSession(ws.Session):
             # files allow; these switch the checks off for the whole private session.
             "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
             "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1",
+            **self.ENV,
         })
         # NOTE: Debian's /usr/bin/kwin_wayland carries the file capability cap_sys_resource,
         # which an unprivileged user in a container without it may not exec (EPERM). A copy
@@ -29,8 +34,7 @@ class KWinSession(ws.Session):
         self.sway_log = open(os.path.join(self.tmp, "kwin.log"), "w")  # Session.close closes it
         self.start_bus()
         self.procs.append(self.spawn(
-            [kwin, "--virtual", "--width", str(width), "--height", str(height),
-             "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities",
+            [kwin, "--virtual", "--width", str(width), "--height", str(height), *self.ARGS,
              "--socket", "wayland-kwin"], stdout=self.sway_log, stderr=subprocess.STDOUT))
         self.env["WAYLAND_DISPLAY"] = "wayland-kwin"
         ws.wait_for("KWin's Wayland socket",
@@ -46,8 +50,13 @@ class KWinSession(ws.Session):
             ws.fail(f"isScriptLoaded failed: {r.stderr}")
         return "boolean true" in r.stdout
 
-    def move_pointer(self, x, y):
-        """Moves KWin's own pointer (not a report to the program)."""
+    def type_keys(self, *codes):
+        """Presses the keys of these evdev codes in turn on KWin's fake input, then releases
+        them."""
+        self.move_pointer(None, None, keys=codes)
+
+    def move_pointer(self, x, y, click=False, keys=()):
+        """Moves KWin's own pointer (not a report to the program), and clicks there if asked."""
         if self.pointer is None:
             self.pointer = self.spawn([os.environ["KREUZLICHT_FAKE_POINTER"]],
                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -55,9 +64,13 @@ class KWinSession(ws.Session):
             self.procs.append(self.pointer)
             if self.pointer.stdout.readline().strip() != "ready":
                 ws.fail(f"fake_pointer did not start: {self.pointer.communicate()}")
-        self.pointer.stdin.write(f"{x} {y}\n")
+        if keys:
+            line, answer = "k " + " ".join(str(k) for k in keys), "typed"
+        else:
+            line, answer = f"{'c' if click else ''}{x} {y}", "clicked" if click else "moved"
+        self.pointer.stdin.write(line + "\n")
         self.pointer.stdin.flush()
-        if self.pointer.stdout.readline().strip() != "moved":
+        if self.pointer.stdout.readline().strip() != answer:
             ws.fail(f"fake_pointer did not move the pointer: {self.pointer.communicate()}")
 
     def screenshot(self):

@@ -1,8 +1,8 @@
 /* Clicks for the end-to-end tests: adds a virtual pointer to the seat (zwlr_virtual_pointer_v1)
  * and prints "ready" once the compositor has it. For each line "X Y" on stdin it then moves to
  * that point of the output layout, presses and releases the left button there and prints
- * "clicked" once the compositor has taken it. Ends at the end of stdin, exit 0 when the
- * compositor took every request.
+ * "clicked" once the compositor has taken it; a line "m X Y" only moves there ("moved"). Ends at
+ * the end of stdin, exit 0 when the compositor took every request.
  *
  * The pointer stays on the seat until then: clients learn of the seat's new pointer
  * capability only when it is added, and a window must have asked for its wl_pointer before
@@ -62,10 +62,19 @@ int main(int argc, char** argv) {
   printf("ready\n");
   fflush(stdout);
   unsigned x, y;
-  while (scanf("%u %u", &x, &y) == 2) {
+  char line[64];
+  while (fgets(line, sizeof line, stdin)) {
+    const int move_only = line[0] == 'm';
+    if (sscanf(line + move_only, "%u %u", &x, &y) != 2) break;
     // NOTE: motion_absolute maps x / x_extent across the whole output layout.
     zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), x, y, width, height);
     zwlr_virtual_pointer_v1_frame(pointer);
+    if (move_only) {
+      if (wl_display_roundtrip(display) < 0) return 1;
+      printf("moved\n");
+      fflush(stdout);
+      continue;
+    }
     zwlr_virtual_pointer_v1_button(pointer, now_ms(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
     zwlr_virtual_pointer_v1_frame(pointer);
     zwlr_virtual_pointer_v1_button(pointer, now_ms(), BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);

@@ -71,9 +71,9 @@ TEST(PointerSourceTest, TheFirstOfferedSourceThatStartsAndOtherwiseWhyNot) {
        -1,
        "?0 ?1 ?2 ",
        u"Dieser Wayland-Desktop meldet Kreuzlicht die Position des Mauszeigers nicht. Es fehlt "
-       u"eine Quelle dafür: null fehlt, eins fehlt, und zwei fehlt. Die Balken bleiben stehen, "
-       u"bis ein Programm die Position über D-Bus meldet (de.kreuzlicht.Kreuzlicht, Methode "
-       u"PointerMoved)."},
+       u"eine Quelle dafür: null fehlt, eins fehlt, und zwei fehlt. Kreuzlicht zeigt deshalb "
+       u"keine Balken, bis ein Programm die Position über D-Bus meldet "
+       u"(de.kreuzlicht.Kreuzlicht, Methode PointerMoved)."},
       {"the refusal's reason first",
        {refuses, no, no},
        true,
@@ -81,7 +81,7 @@ TEST(PointerSourceTest, TheFirstOfferedSourceThatStartsAndOtherwiseWhyNot) {
        "?0 +0 ?1 ?2 ",
        u"Null verweigert sich. Dieser Wayland-Desktop meldet Kreuzlicht die Position des "
        u"Mauszeigers nicht. Es fehlt eine Quelle dafür: null fehlt, eins fehlt, und zwei fehlt. "
-       u"Die Balken bleiben stehen, bis ein Programm die Position über D-Bus meldet "
+       u"Kreuzlicht zeigt deshalb keine Balken, bis ein Programm die Position über D-Bus meldet "
        u"(de.kreuzlicht.Kreuzlicht, Methode PointerMoved)."},
       {"no service: the one needing it is skipped", {yes, yes, no}, false, 1, "?1 +1 ", kNoService},
       {"no service and no source",
@@ -91,8 +91,8 @@ TEST(PointerSourceTest, TheFirstOfferedSourceThatStartsAndOtherwiseWhyNot) {
        "?1 ?2 ",
        std::u16string(kNoService) +
            u" Auch die Position des Mauszeigers erfährt Kreuzlicht nicht. Von den Quellen, die "
-           u"ohne den Dienst auskommen, läuft keine: eins fehlt, und zwei fehlt. Die Balken "
-           u"bleiben stehen."},
+           u"ohne den Dienst auskommen, läuft keine: eins fehlt, und zwei fehlt. Kreuzlicht "
+           u"zeigt deshalb keine Balken."},
   };
   for (const Case& c : cases) {
     fakes = c.fakes;

@@ -43,7 +43,7 @@ void X11Display::UpdateBars(const std::vector<platform::WindowUpdate>& updates) 
   for (const platform::WindowUpdate& update : updates)
     if (BarWindow* bar = platform::FindPeer(bars_->Bars(), update.bar))
       bar->Apply(update.look, update.changes);
-  xcb_flush(ctx_->Connection());
+  xcb_flush(ctx_->Own());
 }
 
 unsigned X11Display::SafetyPeriodMs() { return PointerTracker::kSafetyPeriodMs; }

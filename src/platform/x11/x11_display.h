@@ -1,5 +1,5 @@
-// The X11 display backend: plain xcb windows on Qt's own connection for the bars, the pointer,
-// the hotkeys, the key names, the screen metrics and the window manager's frame extents.
+// The X11 display backend: plain xcb windows for the bars, on a connection of our own, the
+// pointer, the hotkeys, the key names, the screen metrics and the window manager's frame extents.
 #pragma once
 
 #include <xcb/xcb.h>

@@ -44,6 +44,8 @@ void X11Display::UpdateBars(const std::vector<platform::WindowUpdate>& updates) 
     if (BarWindow* bar = platform::FindPeer(bars_->Bars(), update.bar))
       bar->Apply(update.look, update.changes);
   xcb_flush(ctx_->Own());
+  // The bars' own configure notices come back to the watch on the root: the next tick reads them.
+  ctx_->DeferOwnWakeups();
 }
 
 unsigned X11Display::SafetyPeriodMs() { return PointerTracker::kSafetyPeriodMs; }

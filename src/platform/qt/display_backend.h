@@ -45,6 +45,10 @@ class DisplayBackend {
   // FrameExtents a little later. False when no window manager runs, so none will come.
   virtual bool RequestFrameExtents(NativeWindowId window) = 0;
 
+  // Asks the display system to keep a top-level window's pixels while other windows (the bars)
+  // cover it, so that uncovering it costs no repaint; nothing where it has no such store.
+  virtual void KeepPixels(NativeWindowId /*window*/) {}
+
   // The final look of bars this backend created (Platform::UpdateWindows), sent together; a
   // bar it did not create is passed over.
   virtual void UpdateBars(const std::vector<platform::WindowUpdate>& updates) = 0;

@@ -92,6 +92,14 @@ bool X11Display::RequestFrameExtents(qt::NativeWindowId window) {
   return x11::RequestFrameExtents(*ctx_, static_cast<xcb_window_t>(window));
 }
 
+void X11Display::KeepPixels(qt::NativeWindowId window) {
+  // NOTE: the X server keeps the contents of a mapped window with backing store (Xorg and Xvfb
+  // do so through Composite); without it every bar that moves off the window sends an Expose.
+  const std::uint32_t whenMapped = XCB_BACKING_STORE_WHEN_MAPPED;
+  xcb_change_window_attributes(ctx_->Connection(), static_cast<xcb_window_t>(window),
+                               XCB_CW_BACKING_STORE, &whenMapped);
+}
+
 std::unique_ptr<qt::DisplayBackend> ConnectX11Display() {
   auto ctx = XcbContext::Attach();
   if (!ctx) return nullptr;

@@ -33,6 +33,7 @@ class X11Display : public qt::DisplayBackend {
   base::String KeyName(unsigned virtualKey) override;
   std::optional<platform::FrameInsets> FrameExtents(qt::NativeWindowId window) override;
   bool RequestFrameExtents(qt::NativeWindowId window) override;
+  void KeepPixels(qt::NativeWindowId window) override;
   void UpdateBars(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override { loop_ = events; }
   unsigned SafetyPeriodMs() override;

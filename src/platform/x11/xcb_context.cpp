@@ -105,13 +105,20 @@ void XcbContext::AddOwnEventHandler(EventHandler handler) {
 
 void XcbContext::ReadOwnEvents() {
   if (own_ == nullptr) return;
+  while (xcb_generic_event_t* event = xcb_poll_for_event(own_)) HandleOwnEvent(event);
+}
+
+void XcbContext::HandleQueuedOwnEvents() {
   // NOTE: a wait for a reply reads the socket too and queues the events it finds there, which
-  // the socket notifier then no longer sees; this reads those as well.
-  while (xcb_generic_event_t* event = xcb_poll_for_event(own_)) {
-    for (auto& handler : ownHandlers_)
-      if (handler(event)) break;
-    std::free(event);
-  }
+  // the socket notifier then no longer sees.
+  if (own_ == nullptr) return;
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(own_)) HandleOwnEvent(event);
+}
+
+void XcbContext::HandleOwnEvent(xcb_generic_event_t* event) {
+  for (auto& handler : ownHandlers_)
+    if (handler(event)) break;
+  std::free(event);
 }
 
 void XcbContext::DeferOwnWakeups() {
@@ -151,10 +158,11 @@ bool XcbContext::nativeEventFilter(const QByteArray& eventType, void* message, q
 
 void XcbContext::OnAboutToBlock() {
   // A round that sent nothing of ours lets the notices of the last one wake the loop again.
+  // Otherwise the socket notifier reports what is unread, or the next tick reads it.
   if (own_ != nullptr && !deferredThisRound_ && !ownReadable_->isEnabled())
     ResumeOwnWakeups();
   else
-    ReadOwnEvents();
+    HandleQueuedOwnEvents();
   deferredThisRound_ = false;
   for (auto& hook : idleHooks_) hook();
   xcb_flush(conn_);

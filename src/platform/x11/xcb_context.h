@@ -67,6 +67,8 @@ class XcbContext : public QAbstractNativeEventFilter {
   XcbContext(xcb_connection_t* conn, xcb_screen_t* screen);
   void OnAboutToBlock();
   void ResumeOwnWakeups();
+  void HandleQueuedOwnEvents();
+  void HandleOwnEvent(xcb_generic_event_t* event);
 
   xcb_connection_t* conn_;
   xcb_connection_t* own_ = nullptr;

@@ -57,7 +57,7 @@ bool PointerTracker::OnEvent(const xcb_generic_event_t* event) {
 }
 
 bool PointerTracker::Position(base::TPoint& pos) {
-  ctx_.ReadOwnEvents();  // a motion the loop has not woken for yet asks now
+  ctx_.HandleUnreportedOwnEvents();  // a motion the loop has not woken for asks now
   // Raw motion has asked already; without it, an answer older than kFreshFor may miss a warp.
   const bool old = std::chrono::steady_clock::now() - asked_ > kFreshFor;
   if (prefetching_ || old || !rawMotion_) Query();

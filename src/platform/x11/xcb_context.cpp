@@ -108,6 +108,13 @@ void XcbContext::ReadOwnEvents() {
   while (xcb_generic_event_t* event = xcb_poll_for_event(own_)) HandleOwnEvent(event);
 }
 
+void XcbContext::HandleUnreportedOwnEvents() {
+  if (own_ != nullptr && !ownReadable_->isEnabled())
+    ReadOwnEvents();
+  else
+    HandleQueuedOwnEvents();
+}
+
 void XcbContext::HandleQueuedOwnEvents() {
   // NOTE: a wait for a reply reads the socket too and queues the events it finds there, which
   // the socket notifier then no longer sees.

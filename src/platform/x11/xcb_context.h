@@ -50,8 +50,9 @@ class XcbContext : public QAbstractNativeEventFilter {
   }
   // Handles the events of our own connection (or of Qt's, when it is the one Own() names).
   void AddOwnEventHandler(EventHandler handler);
-  // Reads and handles every event of our own connection that has come so far.
-  void ReadOwnEvents();
+  // Handles the events of our own connection that the loop will not report: those a wait for a
+  // reply has queued, and while its wakeups are deferred, all that have come.
+  void HandleUnreportedOwnEvents();
   // Requests just sent on our own connection will bring back notices about our own windows: the
   // loop does not wake for them, they are read with the next round's events (ticks come that
   // often while the bars move) or at the latest kOwnNoticeWaitMs from now.
@@ -67,6 +68,7 @@ class XcbContext : public QAbstractNativeEventFilter {
   XcbContext(xcb_connection_t* conn, xcb_screen_t* screen);
   void OnAboutToBlock();
   void ResumeOwnWakeups();
+  void ReadOwnEvents();  // every event that has come so far
   void HandleQueuedOwnEvents();
   void HandleOwnEvent(xcb_generic_event_t* event);
 

@@ -163,6 +163,7 @@ void KeepBarsOnTop(const Context& context) {
   }
   if (!covered) return;
   std::vector<BarPlacement> batch;
+  batch.reserve(bars.size());
   for (HWND bar : bars)
     batch.push_back(
         {bar, HWND_TOPMOST, {}, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER});

@@ -378,6 +378,11 @@ lines += [
     "Run: `bench/linux/run.sh` (RUNS=5 by default).",
     "",
 ]
+# The record of which change bought what, kept by hand beside the driver.
+steps = os.path.join(os.path.dirname(__file__), "moving_steps.md")
+if os.path.exists(steps):
+    with open(steps, encoding="utf-8") as f:
+        lines[-2:-2] = [f.read().rstrip("\n"), ""]
 with open(out_path, "w", encoding="utf-8") as f:
     f.write("\n".join(lines))
 print("\n".join(lines))

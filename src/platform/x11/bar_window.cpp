@@ -58,8 +58,8 @@ void BarWindow::SendOpacity() {
   const xcb_atom_t opacity = ctx_.Atom("_NET_WM_WINDOW_OPACITY");
   if (look_.alphaBlend) {
     const std::uint32_t cardinal = look_.alphaBlendValue * 0x01010101u;
-    xcb_change_property(ctx_.Own(), XCB_PROP_MODE_REPLACE, window_, opacity,
-                        XCB_ATOM_CARDINAL, 32, 1, &cardinal);
+    xcb_change_property(ctx_.Own(), XCB_PROP_MODE_REPLACE, window_, opacity, XCB_ATOM_CARDINAL, 32,
+                        1, &cardinal);
   } else {
     xcb_delete_property(ctx_.Own(), window_, opacity);
   }

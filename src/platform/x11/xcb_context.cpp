@@ -48,8 +48,8 @@ XcbContext::XcbContext(xcb_connection_t* conn, xcb_screen_t* screen)
     xcb_disconnect(own_);
     own_ = nullptr;
   } else {
-    ownReadable_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(own_),
-                                                     QSocketNotifier::Read);
+    ownReadable_ =
+        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(own_), QSocketNotifier::Read);
     QObject::connect(ownReadable_.get(), &QSocketNotifier::activated, [this] { ReadOwnEvents(); });
     ownNoticeWait_.setSingleShot(true);
     ownNoticeWait_.setTimerType(Qt::PreciseTimer);

@@ -32,10 +32,9 @@ bool TimerPeer::RunIfDue() {
 }
 
 void RunDueShots(const std::vector<TimerPeer*>& live) {
-  // A tick may end or start timers: each one is run only while it is still alive.
-  const std::vector<TimerPeer*> timers = live;
-  for (TimerPeer* timer : timers)
-    if (std::find(live.begin(), live.end(), timer) != live.end()) timer->RunIfDue();
+  // A tick may end or start timers: the list is read anew at each step. A timer that ran has
+  // armed its next shot ahead, so one the list shifts under the index is not run twice.
+  for (std::size_t next = 0; next < live.size();) live[next++]->RunIfDue();
 }
 
 }  // namespace qt

@@ -143,11 +143,18 @@ void HotkeyGrabber::OnMappingChange() {
 
 void HotkeyGrabber::RegrabAll() {
   regrab_ = false;
+  // NOTE: typing on another keyboard than the last one announces a new keyboard with the same
+  // keys; only grabs whose keycodes or lock variants really moved are taken again, so that a
+  // press in between is never lost.
+  std::vector<Grab*> moved;
+  for (Grab& grab : grabs_)
+    if (Keycodes(grab.key) != grab.keycodes || Variants(grab.mods) != grab.variants)
+      moved.push_back(&grab);
   // All go before any is taken again: a key may have moved onto another hotkey's old keycode.
-  for (const Grab& grab : grabs_) Ungrab(grab);
+  for (const Grab* grab : moved) Ungrab(*grab);
   // A hotkey whose key this mapping lacks, or whose combination another client holds now,
   // stays registered without a grab until the next change.
-  for (Grab& grab : grabs_) Take(grab);
+  for (Grab* grab : moved) Take(*grab);
 }
 
 bool HotkeyGrabber::Unregister(qt::WindowBase& window, int id) {

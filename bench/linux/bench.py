@@ -150,8 +150,7 @@ class Subject:
         r[f"{phase}_prog"] = cpu_between(self.c0, c1) / dt * 100
         r[f"{phase}_x"] = cpu_between(self.x0, x1) / dt * 100
         r[f"{phase}_sum"] = r[f"{phase}_prog"] + r[f"{phase}_x"]
-        if phase == "rest":
-            r["wakeups"] = (wakeups(self.pid) - self.w0) / dt
+        r["wakeups" if phase == "rest" else f"wakeups_{phase}"] = (wakeups(self.pid) - self.w0) / dt
         if self.variant["ticks"] and (rate := self.ticks.rate()) is not None:
             r[f"ticks_{phase}"] = rate
 
@@ -200,6 +199,7 @@ def measure(order):
         moves, dt = phase(subjects, "move", MOVE_SECONDS, move_all, interval=0.004)
         for subject in subjects:
             subject.r["move_rate"] = moves / dt
+            subject.r["wakeups_per_move"] = subject.r["wakeups_move"] / subject.r["move_rate"]
             subject.check_alive()
         return {subject.name: subject.r for subject in subjects}
 
@@ -264,6 +264,8 @@ rows = [
     ("CPU while the pointer moves, program (%)", "move_prog", True),
     ("CPU while the pointer moves, X server (%)", "move_x", True),
     ("CPU while the pointer moves, program + X server (%)", "move_sum", True),
+    ("main-thread wakeups per second while the pointer moves", "wakeups_move", True),
+    ("main-thread wakeups per XTest move", "wakeups_per_move", True),
     ("timer ticks per second at rest", "ticks_rest", False),
     ("timer ticks per second while the pointer moves", "ticks_move", False),
     ("start → first bar mapped (ms)", "first_bar", False),
@@ -344,6 +346,14 @@ for key, what in (("move_sum", "program + X server"), ("move_prog", "program alo
     half = m[key]["baseline"] / 2 if m[key]["baseline"] else None
     lines.append(goal(f"CPU while the pointer moves, {what} ≤ half the baseline's "
                       f"({fmt(half) if half else '–'} %)", m[key]["ours"], half or 0, " %"))
+for key, what, limit in (("move_prog", "CPU while the pointer moves, program", 3.0),
+                         ("move_x", "CPU while the pointer moves, X server", 1.2),
+                         ("lat_p50", "pointer move → bar configured, p50", 1.3),
+                         ("lat_p99", "pointer move → bar configured, p99", 2.0),
+                         ("wakeups_per_move", "main-thread wakeups per XTest move", 1.5)):
+    o, fl = m[key]["ours"], m[key]["floor"]
+    lines.append(goal(f"{what} ≤ {limit:g}× the floor's ({fmt(fl) if fl else '–'})",
+                      o / fl if o and fl else None, limit, "×"))
 ticks_per_move = (m["ticks_move"]["ours"] / move_rate
                   if m["ticks_move"]["ours"] and move_rate else None)
 lines += [
@@ -368,6 +378,11 @@ lines += [
     "Run: `bench/linux/run.sh` (RUNS=5 by default).",
     "",
 ]
+# The record of which change bought what, kept by hand beside the driver.
+steps = os.path.join(os.path.dirname(__file__), "moving_steps.md")
+if os.path.exists(steps):
+    with open(steps, encoding="utf-8") as f:
+        lines[-2:-2] = [f.read().rstrip("\n"), ""]
 with open(out_path, "w", encoding="utf-8") as f:
     f.write("\n".join(lines))
 print("\n".join(lines))

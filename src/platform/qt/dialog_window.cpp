@@ -123,6 +123,7 @@ void DialogWindow::SetTopmost(bool topmost) {
 void DialogWindow::SetVisible(bool visible) {
   if (visible) {
     widget_->show();
+    display_.KeepPixels(static_cast<NativeWindowId>(widget_->winId()));
     widget_->raise();
     widget_->activateWindow();
   } else {

@@ -47,6 +47,10 @@ class DisplayBackend {
   virtual std::optional<platform::FrameInsets> AwaitFrameExtents(
       NativeWindowId window, std::chrono::milliseconds timeout) = 0;
 
+  // Asks the display system to keep a top-level window's pixels while other windows (the bars)
+  // cover it, so that uncovering it costs no repaint; nothing where it has no such store.
+  virtual void KeepPixels(NativeWindowId /*window*/) {}
+
   // The final look of bars this backend created (Platform::UpdateWindows), sent together; a
   // bar it did not create is passed over.
   virtual void UpdateBars(const std::vector<platform::WindowUpdate>& updates) = 0;

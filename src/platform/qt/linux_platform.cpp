@@ -10,7 +10,6 @@
 #include "platform/qt/application.h"
 #include "platform/qt/dialog_window.h"
 #include "platform/qt/qt_text.h"
-#include "platform/qt/timer_peer.h"
 #include "platform/peer_list.h"
 #include "platform/regfile/file_hive.h"
 
@@ -40,14 +39,22 @@ std::unique_ptr<platform::DialogPeer> LinuxPlatform::CreateDialogPeer(
 }
 
 std::unique_ptr<platform::TimerPeer> LinuxPlatform::CreateTimerPeer(platform::TimerEvents* events) {
-  return std::make_unique<TimerPeer>(events);
+  return std::make_unique<TimerPeer>(events, timers_);
 }
 
 void LinuxPlatform::UpdateWindows(const std::vector<platform::WindowUpdate>& updates) {
   display_->UpdateBars(updates);
 }
 
-void LinuxPlatform::SetLoopEvents(platform::LoopEvents* events) { display_->SetLoopEvents(events); }
+void LinuxPlatform::SetLoopEvents(platform::LoopEvents* events) {
+  relay_.target = events;
+  display_->SetLoopEvents(events != nullptr ? &relay_ : nullptr);
+}
+
+void LinuxPlatform::LoopRelay::OnPointerMotion() {
+  target->OnPointerMotion();
+  RunDueShots(timers_);
+}
 
 unsigned LinuxPlatform::SafetyPeriodMs() { return display_->SafetyPeriodMs(); }
 

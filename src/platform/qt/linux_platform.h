@@ -11,6 +11,7 @@
 #include "base/atom_table.h"
 #include "platform/platform.h"
 #include "platform/qt/display_backend.h"
+#include "platform/qt/timer_peer.h"
 
 namespace qt {
 
@@ -50,6 +51,20 @@ class LinuxPlatform : public platform::Platform {
   void EndLoop(int exitCode);
 
  private:
+  // Hands the display's reports on; after a report of motion it runs the shots that are due,
+  // so that the tick a motion makes due runs in the same dispatch.
+  class LoopRelay : public platform::LoopEvents {
+   public:
+    explicit LoopRelay(const std::vector<TimerPeer*>& timers) : timers_(timers) {}
+    void OnPointerMotion() override;
+    void OnDisplayChanged() override { target->OnDisplayChanged(); }
+    void OnInput() override { target->OnInput(); }
+    platform::LoopEvents* target = nullptr;
+
+   private:
+    const std::vector<TimerPeer*>& timers_;
+  };
+
   static int ScreenDpi();  // the primary monitor's, which the bars take
 
   // Declared in the order they are built; destroyed the other way round, Qt last.
@@ -58,6 +73,8 @@ class LinuxPlatform : public platform::Platform {
   std::unique_ptr<platform::RegistryHive> hive_;
   base::AtomTable atoms_;
   std::vector<WindowBase*> dialogs_;  // alive, for the hotkeys registered on them
+  std::vector<TimerPeer*> timers_;    // alive
+  LoopRelay relay_{timers_};
   bool quitting_ = false;
   int exitCode_ = 0;  // of an end the program did not ask for
 };

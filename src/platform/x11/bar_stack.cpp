@@ -9,7 +9,7 @@ namespace x11 {
 
 BarStack::BarStack(XcbContext& ctx) : ctx_(ctx) {
   ctx_.SelectRootEvents(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
-  ctx_.AddEventHandler([this](const xcb_generic_event_t* e) { return OnEvent(e); });
+  ctx_.AddOwnEventHandler([this](const xcb_generic_event_t* e) { return OnEvent(e); });
   ctx_.AddIdleHook([this] { OnIdle(); });
 }
 

@@ -23,8 +23,8 @@ constexpr base::TRect kCoordinateRange{0, 0, 32767, 32767};
 }  // namespace
 
 BarWindow::BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowState& state, int dpi)
-    : BarBase(state, dpi), ctx_(ctx), stack_(stack), window_(xcb_generate_id(ctx.Connection())) {
-  xcb_connection_t* c = ctx.Connection();
+    : BarBase(state, dpi), ctx_(ctx), stack_(stack), window_(xcb_generate_id(ctx.Own())) {
+  xcb_connection_t* c = ctx.Own();
   const std::uint32_t values[] = {ctx.Pixel(state.color), 0, 1};
   xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, ctx.Root(), 0, 0, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, ctx.Screen().root_visual,
@@ -51,23 +51,23 @@ BarWindow::BarWindow(XcbContext& ctx, BarStack& stack, const platform::WindowSta
 
 BarWindow::~BarWindow() {
   stack_.Remove(this);
-  xcb_destroy_window(ctx_.Connection(), window_);
+  xcb_destroy_window(ctx_.Own(), window_);
 }
 
 void BarWindow::SendOpacity() {
   const xcb_atom_t opacity = ctx_.Atom("_NET_WM_WINDOW_OPACITY");
   if (look_.alphaBlend) {
     const std::uint32_t cardinal = look_.alphaBlendValue * 0x01010101u;
-    xcb_change_property(ctx_.Connection(), XCB_PROP_MODE_REPLACE, window_, opacity,
-                        XCB_ATOM_CARDINAL, 32, 1, &cardinal);
+    xcb_change_property(ctx_.Own(), XCB_PROP_MODE_REPLACE, window_, opacity, XCB_ATOM_CARDINAL, 32,
+                        1, &cardinal);
   } else {
-    xcb_delete_property(ctx_.Connection(), window_, opacity);
+    xcb_delete_property(ctx_.Own(), window_, opacity);
   }
 }
 
 void BarWindow::SendCaption(const platform::String& caption) {
   const std::string utf8 = base::StringToUtf8(caption);
-  xcb_connection_t* c = ctx_.Connection();
+  xcb_connection_t* c = ctx_.Own();
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                       utf8.size(), utf8.data());
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, ctx_.Atom("_NET_WM_NAME"),
@@ -76,11 +76,11 @@ void BarWindow::SendCaption(const platform::String& caption) {
 
 void BarWindow::Raise() {
   const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-  xcb_configure_window(ctx_.Connection(), window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  xcb_configure_window(ctx_.Own(), window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
 }
 
 void BarWindow::Apply(const platform::WindowLook& look, unsigned changes) {
-  xcb_connection_t* c = ctx_.Connection();
+  xcb_connection_t* c = ctx_.Own();
   look_ = look;
   // The part of the bar X can hold; nothing of it is on screen when that is empty.
   const base::TRect part = platform::ClipToRange(look_.bounds, kCoordinateRange);

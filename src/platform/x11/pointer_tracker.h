@@ -20,7 +20,6 @@ class PointerTracker {
  public:
   // motion hears every raw motion event.
   PointerTracker(XcbContext& ctx, std::function<void()> motion);
-  ~PointerTracker();
   PointerTracker(const PointerTracker&) = delete;
   PointerTracker& operator=(const PointerTracker&) = delete;
 
@@ -38,12 +37,10 @@ class PointerTracker {
   // True for the raw motion events this tracker handles.
   bool IsMotion(const xcb_generic_event_t* event) const;
   bool OnEvent(const xcb_generic_event_t* event);
-  xcb_connection_t* QueryConnection() const;
   bool Query();
 
   XcbContext& ctx_;
   std::function<void()> motion_;
-  xcb_connection_t* own_ = nullptr;                      // for the questions
   std::chrono::steady_clock::time_point asked_;          // of the answer in pos_
   std::chrono::steady_clock::time_point prefetchAsked_;  // of the question in flight
   std::uint8_t xinputOpcode_ = 0;

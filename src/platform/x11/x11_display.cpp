@@ -43,7 +43,9 @@ void X11Display::UpdateBars(const std::vector<platform::WindowUpdate>& updates) 
   for (const platform::WindowUpdate& update : updates)
     if (BarWindow* bar = platform::FindPeer(bars_->Bars(), update.bar))
       bar->Apply(update.look, update.changes);
-  xcb_flush(ctx_->Connection());
+  xcb_flush(ctx_->Own());
+  // The bars' own configure notices come back to the watch on the root: the next tick reads them.
+  ctx_->DeferOwnWakeups();
 }
 
 unsigned X11Display::SafetyPeriodMs() { return PointerTracker::kSafetyPeriodMs; }
@@ -86,6 +88,14 @@ std::optional<platform::FrameInsets> X11Display::FrameExtents(qt::NativeWindowId
 std::optional<platform::FrameInsets> X11Display::AwaitFrameExtents(
     qt::NativeWindowId window, std::chrono::milliseconds timeout) {
   return x11::AwaitFrameExtents(*ctx_, static_cast<xcb_window_t>(window), timeout);
+}
+
+void X11Display::KeepPixels(qt::NativeWindowId window) {
+  // NOTE: the X server keeps the contents of a mapped window with backing store (Xorg and Xvfb
+  // do so through Composite); without it every bar that moves off the window sends an Expose.
+  const std::uint32_t whenMapped = XCB_BACKING_STORE_WHEN_MAPPED;
+  xcb_change_window_attributes(ctx_->Connection(), static_cast<xcb_window_t>(window),
+                               XCB_CW_BACKING_STORE, &whenMapped);
 }
 
 std::unique_ptr<qt::DisplayBackend> ConnectX11Display() {

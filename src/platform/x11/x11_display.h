@@ -1,5 +1,5 @@
-// The X11 display backend: plain xcb windows on Qt's own connection for the bars, the pointer,
-// the hotkeys, the key names, the screen metrics and the window manager's frame extents.
+// The X11 display backend: plain xcb windows for the bars, on a connection of our own, the
+// pointer, the hotkeys, the key names, the screen metrics and the window manager's frame extents.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -35,6 +35,7 @@ class X11Display : public qt::DisplayBackend {
   std::optional<platform::FrameInsets> FrameExtents(qt::NativeWindowId window) override;
   std::optional<platform::FrameInsets> AwaitFrameExtents(
       qt::NativeWindowId window, std::chrono::milliseconds timeout) override;
+  void KeepPixels(qt::NativeWindowId window) override;
   void UpdateBars(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override { loop_ = events; }
   unsigned SafetyPeriodMs() override;

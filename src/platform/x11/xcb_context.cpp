@@ -41,6 +41,20 @@ XcbContext::XcbContext(xcb_connection_t* conn, xcb_screen_t* screen)
       blueMask_ = v.data->blue_mask;
     }
   }
+  // NOTE: a second connection to the same display; its events (raw motion, the root's notices)
+  // never pass Qt's reader thread. Without it everything runs on Qt's connection.
+  own_ = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(own_) != 0) {
+    xcb_disconnect(own_);
+    own_ = nullptr;
+  } else {
+    ownReadable_ =
+        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(own_), QSocketNotifier::Read);
+    QObject::connect(ownReadable_.get(), &QSocketNotifier::activated, [this] { ReadOwnEvents(); });
+    ownNoticeWait_.setSingleShot(true);
+    ownNoticeWait_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ownNoticeWait_, &QTimer::timeout, [this] { ResumeOwnWakeups(); });
+  }
   QCoreApplication::instance()->installNativeEventFilter(this);
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                    [this] { OnAboutToBlock(); });
@@ -48,6 +62,8 @@ XcbContext::XcbContext(xcb_connection_t* conn, xcb_screen_t* screen)
 
 XcbContext::~XcbContext() {
   if (auto* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
+  ownReadable_.reset();
+  if (own_ != nullptr) xcb_disconnect(own_);
 }
 
 xcb_atom_t XcbContext::Atom(const std::string& name) {
@@ -80,15 +96,62 @@ void XcbContext::AddIdleHook(std::function<void()> hook) { idleHooks_.push_back(
 
 void XcbContext::AddEventHandler(EventHandler handler) { handlers_.push_back(std::move(handler)); }
 
+void XcbContext::AddOwnEventHandler(EventHandler handler) {
+  if (own_ == nullptr)
+    handlers_.push_back(std::move(handler));
+  else
+    ownHandlers_.push_back(std::move(handler));
+}
+
+void XcbContext::ReadOwnEvents() {
+  if (own_ == nullptr) return;
+  while (xcb_generic_event_t* event = xcb_poll_for_event(own_)) HandleOwnEvent(event);
+}
+
+void XcbContext::HandleUnreportedOwnEvents() {
+  if (own_ != nullptr && !ownReadable_->isEnabled())
+    ReadOwnEvents();
+  else
+    HandleQueuedOwnEvents();
+}
+
+void XcbContext::HandleQueuedOwnEvents() {
+  // NOTE: a wait for a reply reads the socket too and queues the events it finds there, which
+  // the socket notifier then no longer sees.
+  if (own_ == nullptr) return;
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(own_)) HandleOwnEvent(event);
+}
+
+void XcbContext::HandleOwnEvent(xcb_generic_event_t* event) {
+  for (auto& handler : ownHandlers_)
+    if (handler(event)) break;
+  std::free(event);
+}
+
+void XcbContext::DeferOwnWakeups() {
+  if (own_ == nullptr) return;
+  deferredThisRound_ = true;
+  ownReadable_->setEnabled(false);
+  ownNoticeWait_.start(kOwnNoticeWaitMs);
+}
+
+void XcbContext::ResumeOwnWakeups() {
+  ownNoticeWait_.stop();
+  ownReadable_->setEnabled(true);
+  ReadOwnEvents();  // a motion among them may defer the wakeups anew
+  xcb_flush(own_);
+}
+
 void XcbContext::SelectRootEvents(std::uint32_t mask) {
-  auto cookie = xcb_get_window_attributes(conn_, Root());
+  xcb_connection_t* c = Own();
+  auto cookie = xcb_get_window_attributes(c, Root());
   std::uint32_t current = 0;
-  if (auto* reply = xcb_get_window_attributes_reply(conn_, cookie, nullptr)) {
+  if (auto* reply = xcb_get_window_attributes_reply(c, cookie, nullptr)) {
     current = reply->your_event_mask;
     std::free(reply);
   }
   const std::uint32_t value = current | mask;
-  xcb_change_window_attributes(conn_, Root(), XCB_CW_EVENT_MASK, &value);
+  xcb_change_window_attributes(c, Root(), XCB_CW_EVENT_MASK, &value);
 }
 
 bool XcbContext::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -101,8 +164,16 @@ bool XcbContext::nativeEventFilter(const QByteArray& eventType, void* message, q
 }
 
 void XcbContext::OnAboutToBlock() {
+  // A round that sent nothing of ours lets the notices of the last one wake the loop again.
+  // Otherwise the socket notifier reports what is unread, or the next tick reads it.
+  if (own_ != nullptr && !deferredThisRound_ && !ownReadable_->isEnabled())
+    ResumeOwnWakeups();
+  else
+    HandleQueuedOwnEvents();
+  deferredThisRound_ = false;
   for (auto& hook : idleHooks_) hook();
   xcb_flush(conn_);
+  if (own_ != nullptr) xcb_flush(own_);
 }
 
 }  // namespace x11

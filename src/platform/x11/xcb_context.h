@@ -1,10 +1,14 @@
-// Qt's own xcb connection shared by the bars, the pointer, the hotkey and the screen metrics.
-// Requests are buffered and flushed once each time control returns to the event loop.
+// Qt's own xcb connection shared by the hotkey, the key names and the screen metrics, and a
+// connection of our own for the bars, the pointer and the watch on the root: its events are read
+// on the main thread, so that a motion wakes no reader thread of Qt's. Requests are buffered and
+// flushed once each time control returns to the event loop.
 #pragma once
 
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +30,8 @@ class XcbContext : public QAbstractNativeEventFilter {
   ~XcbContext() override;
 
   xcb_connection_t* Connection() const { return conn_; }
+  // Our own connection; Qt's when ours could not be opened.
+  xcb_connection_t* Own() const { return own_ != nullptr ? own_ : conn_; }
   xcb_window_t Root() const { return screen_->root; }
   const xcb_screen_t& Screen() const { return *screen_; }
 
@@ -42,7 +48,18 @@ class XcbContext : public QAbstractNativeEventFilter {
   void OnUnclaimed(std::function<void(const xcb_generic_event_t*)> hook) {
     unclaimed_ = std::move(hook);
   }
-  // Adds masks to the root's event mask without dropping the ones Qt selected.
+  // Handles the events of our own connection (or of Qt's, when it is the one Own() names).
+  void AddOwnEventHandler(EventHandler handler);
+  // Handles the events of our own connection that the loop will not report: those a wait for a
+  // reply has queued, and while its wakeups are deferred, all that have come.
+  void HandleUnreportedOwnEvents();
+  // Requests just sent on our own connection will bring back notices about our own windows: the
+  // loop does not wake for them, they are read with the next round's events (ticks come that
+  // often while the bars move) or at the latest kOwnNoticeWaitMs from now.
+  void DeferOwnWakeups();
+  static constexpr int kOwnNoticeWaitMs = 3;
+  // Adds masks to the root's event mask of our own connection (on Qt's: without dropping the
+  // ones Qt selected).
   void SelectRootEvents(std::uint32_t mask);
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -50,13 +67,22 @@ class XcbContext : public QAbstractNativeEventFilter {
  private:
   XcbContext(xcb_connection_t* conn, xcb_screen_t* screen);
   void OnAboutToBlock();
+  void ResumeOwnWakeups();
+  void ReadOwnEvents();  // every event that has come so far
+  void HandleQueuedOwnEvents();
+  void HandleOwnEvent(xcb_generic_event_t* event);
 
   xcb_connection_t* conn_;
+  xcb_connection_t* own_ = nullptr;
   xcb_screen_t* screen_;
+  std::unique_ptr<QSocketNotifier> ownReadable_;
+  QTimer ownNoticeWait_;
+  bool deferredThisRound_ = false;
   std::uint32_t redMask_ = 0xFF0000, greenMask_ = 0x00FF00, blueMask_ = 0x0000FF;
   std::map<std::string, xcb_atom_t> atoms_;
   std::vector<std::function<void()>> idleHooks_;
   std::vector<EventHandler> handlers_;
+  std::vector<EventHandler> ownHandlers_;
   std::function<void(const xcb_generic_event_t*)> unclaimed_;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_single_instance.h"
 #include "platform/win32/win32_stacking.h"
+#include "platform/win32/win32_taskbar_entry.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_timer.h"
 #include "platform/win32/win32_window.h"
@@ -42,6 +43,7 @@ class Win32Platform final : public Platform {
                              ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     Win32Window::RegisterWindowClass(context_.instance);
+    TaskbarEntry::RegisterWindowClass(context_.instance);
     RegisterColorGridClass(context_.instance);
   }
 

@@ -6,6 +6,8 @@
 //   probe metrics                            prints primary width and height, desktop width
 //   probe windows CLASS                      prints "x y width height" of each visible top-level
 //                                            window of that class; fails when there is none
+//   probe styles CLASS                       the same as "STYLE EXSTYLE width height title" (hex
+//                                            styles without WS_VISIBLE)
 //   probe stack                              prints "class width height title" of each visible
 //                                            top-level window, from the top of the z-order down
 //   probe topmost SECONDS                    shows an always-on-top window titled "Probe oben"
@@ -66,8 +68,15 @@ struct Search {
 
 struct ClassSearch {
   std::wstring cls;
+  bool styles = false;
   int found = 0;
 };
+
+std::wstring Hex(LONG_PTR value) {
+  wchar_t text[32];
+  swprintf(text, 32, L"%08lX", static_cast<unsigned long>(value));
+  return text;
+}
 
 BOOL CALLBACK PrintVisible(HWND hwnd, LPARAM lParam) {
   auto* search = reinterpret_cast<ClassSearch*>(lParam);
@@ -76,14 +85,22 @@ BOOL CALLBACK PrintVisible(HWND hwnd, LPARAM lParam) {
   RECT r{};
   if (IsWindowVisible(hwnd) && search->cls == cls && GetWindowRect(hwnd, &r)) {
     ++search->found;
+    if (search->styles) {
+      wchar_t title[256] = {};
+      GetWindowTextW(hwnd, title, 256);
+      Print(Hex(GetWindowLongPtrW(hwnd, GWL_STYLE) & ~WS_VISIBLE) + L" " +
+            Hex(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)) + L" " + std::to_wstring(r.right - r.left) +
+            L" " + std::to_wstring(r.bottom - r.top) + L" " + title);
+      return TRUE;
+    }
     Print(std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
           std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top));
   }
   return TRUE;
 }
 
-int Windows(const std::wstring& cls) {
-  ClassSearch search{cls};
+int Windows(const std::wstring& cls, bool styles) {
+  ClassSearch search{cls, styles};
   EnumWindows(&PrintVisible, reinterpret_cast<LPARAM>(&search));
   return search.found > 0 ? 0 : 1;
 }
@@ -263,7 +280,8 @@ int wmain(int argc, wchar_t** argv) {
                       static_cast<int>(std::wcstol(argv[4], nullptr, 10)));
   if (command == L"message-text" && argc == 3) return MessageText(argv[2]);
   if (command == L"resources" && argc == 3) return Resources(argv[2]);
-  if (command == L"windows" && argc == 3) return Windows(argv[2]);
+  if (command == L"windows" && argc == 3) return Windows(argv[2], false);
+  if (command == L"styles" && argc == 3) return Windows(argv[2], true);
   if (command == L"stack") return Stack();
   if (command == L"foreground") {
     wchar_t title[256] = {};
@@ -285,6 +303,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   Print(
       L"usage: probe hold-hotkey MODIFIERS VK SECONDS | message-text TITLE | resources EXE | "
-      L"metrics | windows CLASS | stack | topmost SECONDS | session CHANGE | read-only-key PATH");
+      L"metrics | windows CLASS | styles CLASS | stack | topmost SECONDS | session CHANGE | "
+      L"read-only-key PATH");
   return 2;
 }

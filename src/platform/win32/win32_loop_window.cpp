@@ -47,6 +47,10 @@ LoopWindow::LoopWindow(Context& context)
                           context_.instance, this);
   if (!hwnd_) return;
   context_.loopWindow = hwnd_;
+  // NOTE: a copy that runs elevated hears a second start, and the taskbar's restart, only when
+  // it lets their messages through the isolation of integrity levels.
+  for (const UINT message : {showMessage_, taskbarCreated_})
+    if (message) ChangeWindowMessageFilterEx(hwnd_, message, MSGFLT_ALLOW, nullptr);
   const RAWINPUTDEVICE mouse{kGenericDesktop, kMouse, RIDEV_INPUTSINK, hwnd_};
   rawInput_ = RegisterRawInputDevices(&mouse, 1, sizeof mouse) != FALSE;
   sessionNotices_ = WTSRegisterSessionNotification(hwnd_, NOTIFY_FOR_THIS_SESSION) != FALSE;

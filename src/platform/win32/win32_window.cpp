@@ -84,6 +84,10 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd_, &ps);
       return 0;
     }
+    case WM_SYSCOLORCHANGE:
+      // A system colour's brush is made anew (High Contrast, a changed colour scheme).
+      if (color_ < 0) ApplyColor(color_);
+      break;
     case WM_CLOSE: events_->OnCloseRequest(); return 0;
     case WM_NCDESTROY: hwnd_ = nullptr; break;
     default: break;

@@ -17,6 +17,19 @@
 //   probe session CHANGE                     sends WM_WTSSESSION_CHANGE with that code (7 lock,
 //                                            8 unlock) to Kreuzlicht's loop window, as the
 //                                            system does when the session is locked
+//   probe labels TITLE                       for each tab stop of the window with that title, in
+//                                            z-order: "CLASS|TEXT|LABEL", LABEL the text of the
+//                                            label right before it (where screen readers look),
+//                                            TEXT its window text (none for an edit box)
+//   probe value-events SECONDS               prints "ready", then "value-change CLASS" for each
+//                                            value change another program reports
+//   probe syscommand CODE                    broadcasts WM_SYSCOMMAND with that code (0xF170
+//                                            monitor power, 0xF140 screen saver) to every
+//                                            top-level window; prints "sent"
+//   probe hold-claim SECONDS                 holds Kreuzlicht's claim on the session as a copy
+//                                            that runs elevated does (a mutex only SYNCHRONIZE
+//                                            may open) with a loop window of its class; prints
+//                                            "held", then "asked" for each show request
 //   probe read-only-key PATH                 takes the user's write access to that key of
 //                                            HKEY_CURRENT_USER: leaves a protected access list
 //                                            that lets everyone read, no more; prints
@@ -25,6 +38,7 @@
 // After windows.h, which it needs.
 #include <sddl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -243,6 +257,99 @@ int SessionChange(WPARAM change) {
   return 0;
 }
 
+int Labels(const std::wstring& title) {
+  HWND dialog = FindWindowW(nullptr, title.c_str());
+  if (!dialog) return 1;
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_TABSTOP)) continue;
+    wchar_t cls[64] = {}, text[256] = {}, label[256] = {};
+    GetClassNameW(c, cls, 64);
+    if (_wcsicmp(cls, L"Edit") != 0) GetWindowTextW(c, text, 256);
+    const HWND before = GetWindow(c, GW_HWNDPREV);
+    wchar_t beforeClass[64] = {};
+    if (before) GetClassNameW(before, beforeClass, 64);
+    if (before && _wcsicmp(beforeClass, L"Static") == 0) GetWindowTextW(before, label, 256);
+    Print(std::wstring(cls) + L"|" + text + L"|" + label);
+  }
+  return 0;
+}
+
+void CALLBACK OnValueChange(HWINEVENTHOOK, DWORD, HWND hwnd, LONG, LONG, DWORD, DWORD) {
+  wchar_t cls[64] = {};
+  GetClassNameW(hwnd, cls, 64);
+  Print(L"value-change " + std::wstring(cls));
+}
+
+int ValueEvents(int seconds) {
+  HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, &OnValueChange,
+                      0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+  if (!hook) return 1;
+  Print(L"ready");
+  PumpMessages(seconds);
+  UnhookWinEvent(hook);
+  return 0;
+}
+
+int SysCommand(WPARAM code) {
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(HWND_BROADCAST, WM_SYSCOMMAND, code, -1, SMTO_ABORTIFHUNG, 5000, &ignored);
+  Print(L"sent");
+  return 0;
+}
+
+// The user's SID as text, as Kreuzlicht names its claim after it.
+std::wstring UserSid() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+  std::wstring text;
+  alignas(TOKEN_USER) unsigned char buffer[256];
+  DWORD size = 0;
+  wchar_t* sid = nullptr;
+  if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) &&
+      ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid)) {
+    text = sid;
+    LocalFree(sid);
+  }
+  CloseHandle(token);
+  return text;
+}
+
+UINT showMessage = 0;
+
+LRESULT CALLBACK ClaimWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == showMessage && showMessage != 0) {
+    Print(L"asked");
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+int HoldClaim(int seconds) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  // SYNCHRONIZE (0x00100000) for everyone is all: an unelevated start may not open it.
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;0x00100000;;;WD)",
+                                                            SDDL_REVISION_1, &descriptor, nullptr))
+    return 1;
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  const std::wstring name = L"Local\\Kreuzlicht-" + UserSid();
+  HANDLE mutex = CreateMutexW(&attributes, FALSE, name.c_str());
+  LocalFree(descriptor);
+  if (!mutex) return 1;
+  showMessage = RegisterWindowMessageW(L"Kreuzlicht.ShowSettings");
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ClaimWindowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"KreuzlichtLoop";
+  RegisterClassW(&wc);
+  CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                  wc.hInstance, nullptr);
+  Print(L"held");
+  PumpMessages(seconds);
+  CloseHandle(mutex);
+  return 0;
+}
+
 int ReadOnlyKey(const wchar_t* path) {
   HKEY key = nullptr;
   LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, READ_CONTROL | WRITE_DAC, &key);
@@ -293,6 +400,12 @@ int wmain(int argc, wchar_t** argv) {
     return Topmost(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
   if (command == L"session" && argc == 3) return SessionChange(std::wcstoul(argv[2], nullptr, 0));
   if (command == L"read-only-key" && argc == 3) return ReadOnlyKey(argv[2]);
+  if (command == L"labels" && argc == 3) return Labels(argv[2]);
+  if (command == L"value-events" && argc == 3)
+    return ValueEvents(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
+  if (command == L"syscommand" && argc == 3) return SysCommand(std::wcstoul(argv[2], nullptr, 0));
+  if (command == L"hold-claim" && argc == 3)
+    return HoldClaim(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
   if (command == L"metrics") {
     // NOTE: under Wine the desktop process, started on first need, updates the monitor list.
     GetDesktopWindow();

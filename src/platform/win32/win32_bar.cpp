@@ -30,6 +30,48 @@ void PlaceBars(const std::vector<BarPlacement>& batch) {
   for (const BarPlacement& p : batch) PlaceOne(p);
 }
 
+// NOTE: DWMWA_CLOAKED (Windows 8 and later): a window on another virtual desktop, or one the
+// shell keeps out of sight, is cloaked while it counts as visible. dwmapi is looked up at run
+// time.
+bool Cloaked(HWND hwnd) {
+  using GetAttribute = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+  constexpr DWORD kCloakedAttribute = 14;
+  static const GetAttribute get = [] {
+    HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
+    return dwm ? reinterpret_cast<GetAttribute>(
+                     reinterpret_cast<void*>(GetProcAddress(dwm, "DwmGetWindowAttribute")))
+               : nullptr;
+  }();
+  DWORD cloaked = 0;
+  return get && SUCCEEDED(get(hwnd, kCloakedAttribute, &cloaked, sizeof cloaked)) && cloaked != 0;
+}
+
+// The z-order from the top down to the lowest of the bars: the bars and the windows of other
+// programs (ours, the settings window among them, never cover the cross).
+std::vector<StackEntry> StackAboveBars(const std::vector<HWND>& bars) {
+  std::vector<StackEntry> stack;
+  const DWORD ours = GetCurrentProcessId();
+  std::size_t left = bars.size();
+  for (HWND w = GetTopWindow(nullptr); w && left > 0; w = GetWindow(w, GW_HWNDNEXT)) {
+    const bool bar = std::find(bars.begin(), bars.end(), w) != bars.end();
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (!bar && process == ours) continue;
+    RECT r{};
+    GetWindowRect(w, &r);
+    StackEntry entry{reinterpret_cast<std::uintptr_t>(w), bar,
+                     TRect{r.left, r.top, r.right - r.left, r.bottom - r.top}};
+    if (bar) {
+      --left;
+    } else {
+      entry.visible = IsWindowVisible(w) != FALSE;
+      entry.cloaked = entry.visible && Cloaked(w);
+    }
+    stack.push_back(entry);
+  }
+  return stack;
+}
+
 }  // namespace
 
 Win32Bar::Win32Bar(Context& context, const WindowState& state, WindowEvents* events)
@@ -132,31 +174,23 @@ void UpdateBars(const Context& context, const std::vector<WindowUpdate>& updates
   PlaceBars(batch);
 }
 
-void KeepBarsOnTop(const Context& context) {
+unsigned KeepBarsOnTop(Context& context) {
   std::vector<HWND> bars;
   for (const Win32Bar* bar : context.bars)
     if (bar->Topmost() && bar->ShowsArea()) bars.push_back(bar->Hwnd());
-  if (bars.empty()) return;
-  // From the top of the z-order down to the last bar: a visible window of another program on
-  // the way lies above a bar.
-  const DWORD ours = GetCurrentProcessId();
-  std::size_t left = bars.size();
-  bool covered = false;
-  for (HWND w = GetTopWindow(nullptr); w && left > 0 && !covered; w = GetWindow(w, GW_HWNDNEXT)) {
-    if (std::find(bars.begin(), bars.end(), w) != bars.end()) {
-      --left;
-      continue;
-    }
-    DWORD process = 0;
-    GetWindowThreadProcessId(w, &process);
-    covered = process != ours && IsWindowVisible(w);
+  if (bars.empty()) return 0;
+  RaiseGuard& guard = context.raiseGuard;
+  const RaiseGuard::Verdict verdict =
+      guard.Look(StackAboveBars(bars), static_cast<long long>(GetTickCount64()));
+  if (verdict.raise) {
+    std::vector<BarPlacement> batch;
+    for (HWND bar : bars)
+      batch.push_back(
+          {bar, HWND_TOPMOST, {}, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER});
+    PlaceBars(batch);
+    guard.Raised(StackAboveBars(bars));
   }
-  if (!covered) return;
-  std::vector<BarPlacement> batch;
-  for (HWND bar : bars)
-    batch.push_back(
-        {bar, HWND_TOPMOST, {}, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER});
-  PlaceBars(batch);
+  return static_cast<unsigned>(verdict.lookAgainMs);
 }
 
 }  // namespace platform::win32

@@ -61,8 +61,9 @@ class Win32Bar final : public Win32Window, public BarPeer {
 // Puts the final look of several bars of this backend on screen, their windows moved in one
 // batch; a bar of another platform is passed over.
 void UpdateBars(const Context& context, const std::vector<WindowUpdate>& updates);
-// Raises the shown topmost bars above the rest when a visible window of another program is
-// above one of them; does nothing otherwise.
-void KeepBarsOnTop(const Context& context);
+// Raises the shown topmost bars above the rest when a window of another program covers one of
+// them, as the context's RaiseGuard decides. Returns when to look again (ms; 0: at the next
+// event).
+unsigned KeepBarsOnTop(Context& context);
 
 }  // namespace platform::win32

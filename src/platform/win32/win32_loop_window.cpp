@@ -81,8 +81,7 @@ LRESULT LoopWindow::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == kModalTimerId) {
         context_.RunDueShots();
       } else if (wParam == kRestackTimerId) {
-        KillTimer(hwnd, kRestackTimerId);
-        KeepBarsOnTop(context_);
+        LookAtStack();
       } else if (Win32Timer* timer = context_.FindTimer(wParam)) {
         timer->SystemTimerFired();
       }
@@ -96,18 +95,26 @@ LRESULT LoopWindow::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case kMsgShowSettings: context_.ShowSettings(); return 0;
     case kMsgRestack:
       context_.restackPosted = false;
-      KeepBarsOnTop(context_);
-      SetTimer(hwnd, kRestackTimerId, kRestackSettleMs, nullptr);
+      LookAtStack();
       return 0;
     default:
       if (msg == showMessage_ && showMessage_ != 0) {
         context_.ShowSettings();
         return 0;
       }
-      if (msg == taskbarCreated_ && taskbarCreated_ != 0) KeepBarsOnTop(context_);
+      if (msg == taskbarCreated_ && taskbarCreated_ != 0) LookAtStack();
       break;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// Raises the bars when they are covered, and looks again when the guard asks for it.
+void LoopWindow::LookAtStack() {
+  const unsigned again = KeepBarsOnTop(context_);
+  if (again > 0)
+    SetTimer(hwnd_, kRestackTimerId, again, nullptr);
+  else
+    KillTimer(hwnd_, kRestackTimerId);
 }
 
 // NOTE: while the session is locked or disconnected the pointer cannot be read and nothing of

@@ -89,8 +89,13 @@ class Win32Platform final : public Platform {
 
   bool RegisterSystemHotKey(DialogPeer& window, int id, unsigned modifiers, unsigned key) override {
     const Win32Dialog* w = FindPeer(context_.dialogs, &window);
+    if (!w || !w->Hwnd()) return false;
     // A held combination toggles once: the key's auto-repeat sends no further WM_HOTKEY.
-    return w && w->Hwnd() && RegisterHotKey(w->Hwnd(), id, modifiers | MOD_NOREPEAT, key) != FALSE;
+    if (RegisterHotKey(w->Hwnd(), id, modifiers | MOD_NOREPEAT, key)) return true;
+    // NOTE: Windows before 7 refuses MOD_NOREPEAT as an invalid parameter; there the
+    // combination repeats.
+    return GetLastError() != ERROR_HOTKEY_ALREADY_REGISTERED &&
+           RegisterHotKey(w->Hwnd(), id, modifiers, key) != FALSE;
   }
 
   bool UnregisterSystemHotKey(DialogPeer& window, int id) override {

@@ -26,10 +26,11 @@ constexpr const wchar_t* kLoopClass = L"KreuzlichtLoop";
 constexpr const wchar_t* kShowMessageName = L"Kreuzlicht.ShowSettings";
 
 // SetTimer ids on the loop window: the modal fallback, the next look at the z-order after
-// another window came up, then one per Win32Timer.
+// another window came up, the session's once-a-second look, then one per Win32Timer.
 constexpr UINT_PTR kModalTimerId = 1;
 constexpr UINT_PTR kRestackTimerId = 2;
-constexpr UINT_PTR kFirstTimerId = 3;
+constexpr UINT_PTR kSessionTimerId = 3;  // session notices not registered yet, or paused
+constexpr UINT_PTR kFirstTimerId = 4;
 
 struct Context {
   HINSTANCE instance = GetModuleHandleW(nullptr);

@@ -19,6 +19,7 @@ namespace {
 
 constexpr USHORT kGenericDesktop = 0x01;  // HID usage page
 constexpr USHORT kMouse = 0x02;           // HID usage on that page
+constexpr UINT kSessionLookMs = 1000;
 
 // A hook procedure gets no data of its own: the context of the one loop window of this thread.
 thread_local Context* filterContext = nullptr;
@@ -54,6 +55,7 @@ LoopWindow::LoopWindow(Context& context)
   const RAWINPUTDEVICE mouse{kGenericDesktop, kMouse, RIDEV_INPUTSINK, hwnd_};
   rawInput_ = RegisterRawInputDevices(&mouse, 1, sizeof mouse) != FALSE;
   sessionNotices_ = WTSRegisterSessionNotification(hwnd_, NOTIFY_FOR_THIS_SESSION) != FALSE;
+  UpdateSessionTimer();
   filterContext = &context_;
   filter_ =
       SetWindowsHookExW(WH_MSGFILTER, &LoopWindow::ModalFilter, nullptr, GetCurrentThreadId());
@@ -80,6 +82,8 @@ LRESULT LoopWindow::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kModalTimerId) {
         context_.RunDueShots();
+      } else if (wParam == kSessionTimerId) {
+        SessionLook();
       } else if (wParam == kRestackTimerId) {
         LookAtStack();
       } else if (Win32Timer* timer = context_.FindTimer(wParam)) {
@@ -131,6 +135,29 @@ void LoopWindow::SessionChanged(WPARAM change) {
     default: return;
   }
   context_.SetSessionPaused(locked_ || disconnected_);
+  UpdateSessionTimer();
+}
+
+// NOTE: at a logon the terminal services may not be up yet, and the session's registration
+// fails: it is tried again once a second until it holds. A notice that the session is back may
+// be missed: while the session rests, the pointer is read once a second (which fails while the
+// session is locked), and the ticks go on once it can be read again.
+void LoopWindow::SessionLook() {
+  if (!sessionNotices_)
+    sessionNotices_ = WTSRegisterSessionNotification(hwnd_, NOTIFY_FOR_THIS_SESSION) != FALSE;
+  POINT pointer{};
+  if (context_.sessionPaused && GetCursorPos(&pointer)) {
+    locked_ = disconnected_ = false;
+    context_.SetSessionPaused(false);
+  }
+  UpdateSessionTimer();
+}
+
+void LoopWindow::UpdateSessionTimer() {
+  if (!sessionNotices_ || context_.sessionPaused)
+    SetTimer(hwnd_, kSessionTimerId, kSessionLookMs, nullptr);
+  else
+    KillTimer(hwnd_, kSessionTimerId);
 }
 
 // NOTE: IsDialogMessage passes every message through the filter (MSGF_DIALOGBOX), also those of

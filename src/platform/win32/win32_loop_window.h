@@ -26,6 +26,8 @@ class LoopWindow {
   LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   void SessionChanged(WPARAM change);
+  void SessionLook();
+  void UpdateSessionTimer();
   void LookAtStack();
 
   Context& context_;

@@ -20,11 +20,6 @@ F Function(HMODULE module, const char* name) {
 
 }  // namespace
 
-std::wstring ColorValueText(COLORREF color) {
-  return L"Rot " + std::to_wstring(GetRValue(color)) + L", Gr\u00fcn " +
-         std::to_wstring(GetGValue(color)) + L", Blau " + std::to_wstring(GetBValue(color));
-}
-
 AccessibleValue::~AccessibleValue() {
   Clear();
   if (services_) services_->Release();

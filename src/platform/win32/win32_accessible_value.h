@@ -35,7 +35,4 @@ class AccessibleValue {
   bool tried_ = false;
 };
 
-// A colour as a screen reader says it: "Rot 0, Grün 255, Blau 0".
-std::wstring ColorValueText(COLORREF color);
-
 }  // namespace platform::win32

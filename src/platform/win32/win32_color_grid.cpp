@@ -14,6 +14,7 @@
 #include "platform/win32/win32_control.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_dialog.h"
+#include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window_proc.h"
 
 namespace platform::win32 {
@@ -48,9 +49,12 @@ class ColorGrid final : public Win32Control {
 
   void UpdateValue() {
     const auto selected = static_cast<std::size_t>(grid_.selected);
-    value_.Set(hwnd_, grid_.selected >= 0 && selected < grid_.cells.size()
-                          ? ColorValueText(ToColorRef(grid_.cells[selected].color))
-                          : std::wstring());
+    if (grid_.selected < 0 || selected >= grid_.cells.size()) {
+      value_.Set(hwnd_, {});
+      return;
+    }
+    const COLORREF color = ToColorRef(grid_.cells[selected].color);
+    value_.Set(hwnd_, Wide(ColorValueText(GetRValue(color), GetGValue(color), GetBValue(color))));
   }
 
   bool OpenColorDialog(TColor initial, TColor& chosen) override {

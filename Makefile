@@ -4,7 +4,8 @@ SHELL := /bin/bash
 ENSURE := tools/ensure-packages.sh
 JOBS ?= $(shell nproc)
 
-.PHONY: all test unit asan checks linux windows run bench fuzz clean
+.PHONY: all test unit asan checks linux linux-x11 linux-wayland linux-asan windows run bench fuzz \
+	clean
 
 all: linux windows
 
@@ -19,15 +20,35 @@ asan:
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
-# Layout (.clang-format) and clang-tidy (.clang-tidy) over the headless and Linux builds.
-checks: unit linux
+# Layout (.clang-format), every end-to-end test file registered with CTest, and clang-tidy
+# (.clang-tidy) over the headless, Linux and Windows builds.
+checks: unit linux windows
 	tools/check-format.sh
-	tools/check-tidy.sh build/null build/linux
+	tools/check-e2e-registered.sh build/linux build/windows
+	tools/check-tidy.sh build/null build/linux build/windows
 
 linux:
 	@$(ENSURE) tools/packages/core.txt tools/packages/linux.txt tools/packages/wayland.txt
 	cmake --preset linux >/dev/null
 	cmake --build --preset linux -j $(JOBS)
+
+# The Linux program with one display backend only (KREUZLICHT_X11, KREUZLICHT_WAYLAND): built,
+# not tested.
+linux-x11:
+	@$(ENSURE) tools/packages/core.txt tools/packages/linux.txt
+	cmake --preset linux-x11 >/dev/null
+	cmake --build --preset linux-x11 -j $(JOBS)
+
+linux-wayland:
+	@$(ENSURE) tools/packages/core.txt tools/packages/linux.txt tools/packages/wayland.txt
+	cmake --preset linux-wayland >/dev/null
+	cmake --build --preset linux-wayland -j $(JOBS)
+
+# The Linux program and its end-to-end tests with AddressSanitizer and UndefinedBehaviorSanitizer.
+linux-asan:
+	@$(ENSURE) tools/packages/core.txt tools/packages/linux.txt tools/packages/wayland.txt
+	cmake --preset linux-asan >/dev/null
+	cmake --build --preset linux-asan -j $(JOBS)
 
 windows:
 	@$(ENSURE) tools/packages/core.txt tools/packages/windows.txt
@@ -36,13 +57,14 @@ windows:
 
 # Builds everything and runs every test: the checks, the unit tests on the headless backend
 # (plain and with sanitizers), then the end-to-end tests of the Linux program under Xvfb and
-# of the Windows program under Wine. A GUI test that fails is run once more (a shared machine
-# can delay input); twice is a failure.
-test: checks unit asan linux windows
+# headless sway (plain and with sanitizers) and of the Windows program under Wine. The Linux
+# builds with one display backend are only built.
+test: checks unit asan linux linux-x11 linux-wayland linux-asan windows
 	ctest --preset null -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
-	ctest --preset linux -j 4 --repeat until-pass:2
-	ctest --preset windows -j 4 --repeat until-pass:2
+	ctest --preset linux -j 4
+	ctest --preset linux-asan -j 4
+	ctest --preset windows -j 4
 
 # Runs the Linux program on $$DISPLAY; with no display, under a private Xvfb with a
 # compositor, saving a screenshot.

@@ -31,7 +31,7 @@ class CountingPlatform final : public platform::Platform {
   }
   void SetLoopEvents(platform::LoopEvents* events) override { inner_->SetLoopEvents(events); }
   unsigned SafetyPeriodMs() override { return inner_->SafetyPeriodMs(); }
-  unsigned QuietTicksBeforeIdle() override { return inner_->QuietTicksBeforeIdle(); }
+  bool ReportsEveryMotion() override { return inner_->ReportsEveryMotion(); }
   std::chrono::steady_clock::time_point Now() override { return inner_->Now(); }
   bool CursorPos(platform::TPoint& pos) override { return inner_->CursorPos(pos); }
   int ScreenWidth() override { return inner_->ScreenWidth(); }

@@ -90,8 +90,9 @@ void TTimer::OnTimer() {
   platform::Platform& system = Application->Platform();
   quietTicks_ = Application->ActivityStamp() == before ? quietTicks_ + 1 : 0;
   const unsigned safety = system.SafetyPeriodMs();
-  if (quietTicks_ >= system.QuietTicksBeforeIdle() && interval_ < safety &&
-      Application->IdleTimers) {
+  const unsigned quietTicksBeforeIdle =
+      system.ReportsEveryMotion() ? 1 : kQuietTicksWhereMotionGoesUnreported;
+  if (quietTicks_ >= quietTicksBeforeIdle && interval_ < safety && Application->IdleTimers) {
     // Nothing these ticks could see has changed: wait for a change, or for the safety period.
     // A timer that cannot be armed so keeps its interval.
     if (peer_->Arm(safety, platform::TimerPrecision::Normal)) {

@@ -1,8 +1,8 @@
 // A periodic timer that fires OnTimer on the GUI thread.
 //
 // While a tick changes nothing, the timer idles: a tick that put no change on screen, saw no
-// new pointer position and during which no input was dispatched (as many such ticks in a row
-// as the platform asks, where it may miss pointer motion) is followed by the next one
+// new pointer position and during which no input was dispatched (several such ticks in a row
+// where the platform may miss pointer motion) is followed by the next one
 // only when something could change its result (pointer motion, any dispatched input, a display
 // change: the application wakes the timer and the tick runs once an interval has passed since
 // the last one, at once after a longer rest) or after the platform's safety period, which
@@ -16,6 +16,11 @@
 #include "platform/platform.h"
 
 namespace forms {
+
+// Where the platform may miss pointer motion, a pointer that moves every few milliseconds is
+// seen resting by every other 2 ms tick: this many quiet ticks in a row (~30 ms at 2 ms) must
+// pass before a timer waits, so a pointer that keeps moving is followed at the interval.
+inline constexpr unsigned kQuietTicksWhereMotionGoesUnreported = 16;
 
 class TTimer : public TObject, private platform::TimerEvents {
  public:

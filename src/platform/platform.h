@@ -294,10 +294,10 @@ class Platform {
   // Pointer motion the system does not report (a warp, or any motion where device input
   // stays silent) is seen by a program that looks at the pointer at least this often.
   virtual unsigned SafetyPeriodMs() = 0;
-  // How many ticks in a row must see nothing new before a timer waits for a change: 1 where
-  // the system reports every motion of the pointer; more where motion can go unreported, as
-  // the pointer then also moves between ticks that find it resting.
-  virtual unsigned QuietTicksBeforeIdle() = 0;
+  // True where every motion of the pointer is reported, so one tick that sees nothing new
+  // proves the pointer rests; false where motion can go unreported (it then also moves between
+  // ticks that find it resting).
+  virtual bool ReportsEveryMotion() = 0;
   // The clock that timers space their ticks by; the headless backend scripts it.
   virtual std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
 

@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "forms/exceptions.h"
 #include "forms/strings.h"
+#include "forms/timer.h"
 
 namespace {
 
@@ -468,7 +469,7 @@ TEST_F(IdleTickTest, APointerThatCannotBeReadLeavesTheCrossWhereItWas) {
 }
 
 TEST_F(IdleTickTest, WhereMotionCanGoUnreportedTicksGoOnForAQuietSpellFirst) {
-  np->quietTicksBeforeIdle = 3;
+  np->reportsEveryMotion = false;
   StartAt(500, 400);
   np->cursor = {510, 400};
   Tick();  // moves the bars
@@ -476,9 +477,10 @@ TEST_F(IdleTickTest, WhereMotionCanGoUnreportedTicksGoOnForAQuietSpellFirst) {
   EXPECT_TRUE(TicksEveryInterval());
   np->cursor = {520, 400};  // moved between two ticks, nobody said so
   Tick();
-  Tick();
-  Tick();  // quiet, 2
-  EXPECT_TRUE(TicksEveryInterval());
-  Tick();  // quiet, 3: the pointer rests
+  for (unsigned quiet = 1; quiet < forms::kQuietTicksWhereMotionGoesUnreported; ++quiet) {
+    Tick();
+    EXPECT_TRUE(TicksEveryInterval()) << "after " << quiet << " quiet ticks";
+  }
+  Tick();  // the last quiet tick of the spell: the pointer rests
   EXPECT_TRUE(WaitsForTheSafetyPeriod());
 }

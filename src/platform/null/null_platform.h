@@ -195,7 +195,7 @@ class NullPlatform final : public platform::Platform {
   bool timersExhausted = false;  // Arm() fails, as when the system has no timer left
   bool cursorReadable = true;    // false: CursorPos fails, as on a locked desktop
   unsigned safetyPeriodMs = 30;
-  unsigned quietTicksBeforeIdle = 1;
+  bool reportsEveryMotion = true;             // false: motion can go unreported, as under Wine
   std::chrono::steady_clock::time_point now;  // the clock; only tests and fired shots move it
   NullRegistry registry;
   platform::RegistryHive* hive = nullptr;  // another hive to use instead, e.g. a real file
@@ -244,7 +244,7 @@ class NullPlatform final : public platform::Platform {
   void UpdateWindows(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override { loopEvents_ = events; }
   unsigned SafetyPeriodMs() override { return safetyPeriodMs; }
-  unsigned QuietTicksBeforeIdle() override { return quietTicksBeforeIdle; }
+  bool ReportsEveryMotion() override { return reportsEveryMotion; }
   std::chrono::steady_clock::time_point Now() override { return now; }
   bool CursorPos(platform::TPoint& pos) override;
   int ScreenWidth() override { return screenWidth; }

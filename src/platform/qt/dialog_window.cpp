@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -72,12 +71,8 @@ platform::FrameInsets DialogWindow::Frame() const {
   if (frame_) return *frame_;
   frame_ = platform::FrameInsets{};
   // Not mapped yet: ask the window manager what frame it would give the window.
-  if (!display_.RequestFrameExtents(id)) return *frame_;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (auto extents = display_.FrameExtents(id)) return *frame_ = *extents;
-    QThread::msleep(5);
-  }
+  if (auto extents = display_.AwaitFrameExtents(id, std::chrono::milliseconds(300)))
+    *frame_ = *extents;
   return *frame_;
 }
 

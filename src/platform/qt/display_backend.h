@@ -3,6 +3,7 @@
 // settings window. One implementation per display system; the entry point picks it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,9 +42,10 @@ class DisplayBackend {
   // The frame the window manager has put around a top-level window; none while it has not
   // said (not yet mapped, or no window manager).
   virtual std::optional<platform::FrameInsets> FrameExtents(NativeWindowId window) = 0;
-  // Asks the window manager what frame it would give the window; the answer shows up in
-  // FrameExtents a little later. False when no window manager runs, so none will come.
-  virtual bool RequestFrameExtents(NativeWindowId window) = 0;
+  // Asks the window manager what frame it would give the window, and waits up to timeout for
+  // the answer; none when no window manager runs or none answered in time.
+  virtual std::optional<platform::FrameInsets> AwaitFrameExtents(
+      NativeWindowId window, std::chrono::milliseconds timeout) = 0;
 
   // The final look of bars this backend created (Platform::UpdateWindows), sent together; a
   // bar it did not create is passed over.
@@ -52,8 +54,8 @@ class DisplayBackend {
   virtual void SetLoopEvents(platform::LoopEvents* events) = 0;
   // See Platform::SafetyPeriodMs: how often an idle program must read the pointer here.
   virtual unsigned SafetyPeriodMs() = 0;
-  // See Platform::QuietTicksBeforeIdle: 1 where every motion of the pointer is reported.
-  virtual unsigned QuietTicksBeforeIdle() = 0;
+  // See Platform::ReportsEveryMotion.
+  virtual bool ReportsEveryMotion() = 0;
 };
 
 }  // namespace qt

@@ -50,7 +50,7 @@ void LinuxPlatform::SetLoopEvents(platform::LoopEvents* events) { display_->SetL
 
 unsigned LinuxPlatform::SafetyPeriodMs() { return display_->SafetyPeriodMs(); }
 
-unsigned LinuxPlatform::QuietTicksBeforeIdle() { return display_->QuietTicksBeforeIdle(); }
+bool LinuxPlatform::ReportsEveryMotion() { return display_->ReportsEveryMotion(); }
 
 bool LinuxPlatform::CursorPos(platform::TPoint& pos) { return display_->CursorPos(pos); }
 int LinuxPlatform::ScreenWidth() { return display_->Screens().primaryWidth; }

@@ -27,7 +27,7 @@ class LinuxPlatform : public platform::Platform {
   void UpdateWindows(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override;
   unsigned SafetyPeriodMs() override;
-  unsigned QuietTicksBeforeIdle() override;
+  bool ReportsEveryMotion() override;
 
   bool CursorPos(platform::TPoint& pos) override;
   int ScreenWidth() override;

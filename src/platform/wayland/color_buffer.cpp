@@ -30,7 +30,7 @@ wl_buffer* CreateShmPixel(wl_shm* shm, std::uint32_t argb) {
 
 }  // namespace
 
-wl_buffer* CreateColorBuffer(WaylandConnection& connection, qt::Rgb rgb, std::uint8_t alpha) {
+wl_buffer* CreateColorBuffer(WaylandConnection& connection, base::Rgb rgb, std::uint8_t alpha) {
   const std::uint8_t r = Premultiply(rgb.r, alpha), g = Premultiply(rgb.g, alpha),
                      b = Premultiply(rgb.b, alpha);
   if (auto* manager = connection.SinglePixel()) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/qt/tcolor.h"
+#include "base/tcolor.h"
 
 struct wl_buffer;
 
@@ -13,6 +13,6 @@ namespace wayland {
 class WaylandConnection;
 
 // Null when the buffer could not be made (no shared memory left).
-wl_buffer* CreateColorBuffer(WaylandConnection& connection, qt::Rgb rgb, std::uint8_t alpha);
+wl_buffer* CreateColorBuffer(WaylandConnection& connection, base::Rgb rgb, std::uint8_t alpha);
 
 }  // namespace wayland

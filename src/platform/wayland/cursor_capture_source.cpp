@@ -67,12 +67,16 @@ const ext_image_copy_capture_session_v1_listener kCaptureListener = {
 
 }  // namespace
 
-std::unique_ptr<CursorCaptureSource> CursorCaptureSource::Start(WaylandConnection& connection,
-                                                                Moved moved) {
-  if (!connection.OutputCaptureSources() || !connection.CopyCapture() || !connection.HasSeat())
-    return nullptr;
+bool CursorCaptureSource::Offered(const PointerSourceContext& context) {
+  const WaylandConnection& connection = *context.connection;
+  return connection.OutputCaptureSources() != nullptr && connection.CopyCapture() != nullptr &&
+         connection.HasSeat();
+}
+
+std::unique_ptr<PointerSource> CursorCaptureSource::Start(const PointerSourceContext& context,
+                                                          base::String&) {
   std::unique_ptr<CursorCaptureSource> source(
-      new CursorCaptureSource(connection, std::move(moved)));
+      new CursorCaptureSource(*context.connection, context.moved));
   source->Follow();
   return source;
 }

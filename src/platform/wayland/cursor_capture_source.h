@@ -10,24 +10,28 @@
 #include <memory>
 #include <vector>
 
+#include "platform/wayland/pointer_source.h"
+
 struct wl_pointer;
 
 namespace wayland {
 
 class WaylandConnection;
 
-class CursorCaptureSource {
+class CursorCaptureSource : public PointerSource {
  public:
   // x, y: the pointer in the global logical space.
   using Moved = std::function<void(int x, int y)>;
-  // Null when the compositor lacks the capture globals or a seat.
-  static std::unique_ptr<CursorCaptureSource> Start(WaylandConnection& connection, Moved moved);
-  ~CursorCaptureSource();
+  // True when the compositor offers the capture globals and a seat.
+  static bool Offered(const PointerSourceContext& context);
+  static std::unique_ptr<PointerSource> Start(const PointerSourceContext& context,
+                                              base::String& error);
+  ~CursorCaptureSource() override;
   CursorCaptureSource(const CursorCaptureSource&) = delete;
   CursorCaptureSource& operator=(const CursorCaptureSource&) = delete;
 
-  // The outputs changed: new ones get a session, those gone lose theirs.
-  void Follow();
+  // New outputs get a session, those gone lose theirs.
+  void OnOutputsChanged() override { Follow(); }
 
   struct Session;  // the cursor session on one output
   // From a session's events.
@@ -35,6 +39,8 @@ class CursorCaptureSource {
 
  private:
   CursorCaptureSource(WaylandConnection& connection, Moved moved);
+  // Each output of the seat's pointer has its session.
+  void Follow();
 
   WaylandConnection& connection_;
   Moved moved_;

@@ -29,6 +29,12 @@ constexpr milliseconds kSilenceBeforeNotice{3000};
 
 base::String Number(unsigned n) { return base::Utf8ToString(std::to_string(n)); }
 
+// Empty unless HYPRLAND_INSTANCE_SIGNATURE is set.
+std::string SocketPath() {
+  return HyprlandSocketPath(std::getenv("HYPRLAND_INSTANCE_SIGNATURE"),
+                            std::getenv("XDG_RUNTIME_DIR"));
+}
+
 // The first answer, waited for with poll(): the event loop does not run yet.
 std::optional<base::TPoint> AskOnce(const std::string& path) {
   const int fd = SendHyprlandRequest(path, kRequest);
@@ -50,13 +56,15 @@ std::optional<base::TPoint> AskOnce(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<HyprlandSource> HyprlandSource::Find(Handlers handlers) {
-  const std::string path = HyprlandSocketPath(std::getenv("HYPRLAND_INSTANCE_SIGNATURE"),
-                                              std::getenv("XDG_RUNTIME_DIR"));
-  if (path.empty()) return nullptr;
+bool HyprlandSource::Offered(const PointerSourceContext&) { return !SocketPath().empty(); }
+
+std::unique_ptr<PointerSource> HyprlandSource::Start(const PointerSourceContext& context,
+                                                     base::String&) {
+  const std::string path = SocketPath();
   const std::optional<base::TPoint> first = AskOnce(path);
   if (!first) return nullptr;
-  return std::unique_ptr<HyprlandSource>(new HyprlandSource(path, std::move(handlers), *first));
+  return std::unique_ptr<HyprlandSource>(
+      new HyprlandSource(path, {context.moved, context.failing}, *first));
 }
 
 HyprlandSource::HyprlandSource(std::string path, Handlers handlers, base::TPoint first)

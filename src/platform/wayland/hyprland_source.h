@@ -9,29 +9,34 @@
 #include <string>
 
 #include "base/types.h"
+#include "platform/wayland/pointer_source.h"
 
 class QSocketNotifier;
 class QTimer;
 
 namespace wayland {
 
-class HyprlandSource {
+// NOTE: Hyprland's `cursorpos` answers in its global layout coordinates, the logical space the
+// outputs' places are in (xdg_output), as the context wants them.
+class HyprlandSource : public PointerSource {
  public:
-  struct Handlers {
-    // A new position, in Hyprland's global layout (logical) coordinates.
-    std::function<void(int x, int y)> moved;
-    // Once, when Hyprland has stopped answering for a while; the source goes on asking.
-    std::function<void(const base::String& notice)> failing;
-  };
-  // Null unless HYPRLAND_INSTANCE_SIGNATURE names a socket that answers `cursorpos`; waits up
-  // to a second for that first answer, which it reports.
-  static std::unique_ptr<HyprlandSource> Find(Handlers handlers);
-  ~HyprlandSource();
+  // True when HYPRLAND_INSTANCE_SIGNATURE names a socket.
+  static bool Offered(const PointerSourceContext& context);
+  // Null unless that socket answers `cursorpos`; waits up to a second for that first answer,
+  // which it reports. Once Hyprland has stopped answering for a while, the context hears of
+  // it (once); the source goes on asking.
+  static std::unique_ptr<PointerSource> Start(const PointerSourceContext& context,
+                                              base::String& error);
+  ~HyprlandSource() override;
   HyprlandSource(const HyprlandSource&) = delete;
   HyprlandSource& operator=(const HyprlandSource&) = delete;
 
  private:
   using Clock = std::chrono::steady_clock;
+  struct Handlers {
+    std::function<void(int x, int y)> moved;
+    std::function<void(const base::String& notice)> failing;
+  };
   HyprlandSource(std::string path, Handlers handlers, base::TPoint first);
 
   void Ask();

@@ -37,12 +37,12 @@ QString ScriptPath() {
 
 }  // namespace
 
-bool KWinScript::KWinRunning() {
+bool KWinScript::Offered(const PointerSourceContext&) {
   QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
   return bus != nullptr && bus->isServiceRegistered(kKWin).value();
 }
 
-std::unique_ptr<KWinScript> KWinScript::Load(base::String& error) {
+std::unique_ptr<PointerSource> KWinScript::Start(const PointerSourceContext&, base::String& error) {
   const QString path = ScriptPath();
   if (path.isEmpty()) {
     error = u"Das KWin-Skript kreuzlicht.js ist nicht installiert.";

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/qt/tcolor.h"
+#include "base/tcolor.h"
 #include "platform/wayland/bar_pieces.h"
 #include "platform/wayland/color_buffer.h"
 #include "platform/wayland/wayland_connection.h"
@@ -94,7 +94,7 @@ void LayerBar::Apply(const platform::WindowLook& look, unsigned /*changes*/) {
   wl_buffer* old = nullptr;
   if (!buffer_ || bufferColor_ != look_.color || bufferAlpha_ != alpha) {
     old = buffer_;
-    buffer_ = CreateColorBuffer(connection_, qt::ToRgb(look_.color), alpha);
+    buffer_ = CreateColorBuffer(connection_, base::ToRgb(look_.color), alpha);
     bufferColor_ = look_.color;
     bufferAlpha_ = alpha;
   }

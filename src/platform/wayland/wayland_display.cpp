@@ -6,39 +6,18 @@
 #include <string>
 
 #include "platform/peer_list.h"
-#include "platform/wayland/cursor_capture_source.h"
-#include "platform/wayland/hyprland_source.h"
-#include "platform/wayland/kwin_script.h"
 #include "platform/wayland/layer_bar.h"
 #include "platform/wayland/outputs.h"
 #include "platform/wayland/pointer_service.h"
+#include "platform/wayland/pointer_source.h"
 #include "platform/wayland/portal_shortcuts.h"
 #include "platform/wayland/portal_trigger.h"
 #include "platform/wayland/wayland_connection.h"
-#include "platform/x11/virtual_keys.h"
+#include "platform/xkb/virtual_keys.h"
 
 namespace wayland {
 
 namespace {
-
-constexpr char16_t kNoService[] =
-    u"Kreuzlicht kann seinen D-Bus-Dienst „de.kreuzlicht.Kreuzlicht“ nicht anmelden (keine "
-    u"D-Bus-Sitzung, oder ein anderes Kreuzlicht läuft schon). Ohne ihn wirkt „kreuzlicht "
-    u"--toggle“ nicht.";
-
-constexpr char16_t kNoServiceNoSource[] =
-    u" Auch die Position des Mauszeigers erfährt Kreuzlicht nicht: Ohne den Dienst bleibt nur "
-    u"der Compositor als Quelle, und er bietet keine Zeiger-Sitzungen nach "
-    u"ext_image_copy_capture_v1.";
-
-constexpr char16_t kNoSource[] =
-    u"Dieser Wayland-Desktop meldet Kreuzlicht die Position des Mauszeigers nicht. Es fehlt "
-    u"eine Quelle dafür: KWin (KDE Plasma) mit dem KWin-Skript von Kreuzlicht läuft nicht, "
-    u"Hyprland antwortet nicht auf seinem Socket (HYPRLAND_INSTANCE_SIGNATURE), und der "
-    u"Compositor bietet keine Zeiger-Sitzungen nach ext_image_copy_capture_v1 (wie wlroots ab "
-    u"0.19). "
-    u"Die Balken bleiben stehen, bis ein Programm die Position über D-Bus meldet "
-    u"(de.kreuzlicht.Kreuzlicht, Methode PointerMoved).";
 
 platform::ScreenSizes SizesOf(const std::vector<ShownOutput>& outputs) {
   if (outputs.empty()) return {};
@@ -74,45 +53,21 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection)
   connection_->Screens().OnChange([this] { OnOutputsChanged(); });
   service_ = std::make_unique<PointerService>(PointerService::Handlers{
       [this](int x, int y) { OnPointerMoved(x, y); }, [this] { OnToggle(); }});
+  const auto later = [this](const base::String& notice) {
+    if (laterNotice_) laterNotice_(notice);
+  };
   // Beside the Toggle route, on the same session bus.
   if (service_->Registered())
-    portal_ = std::make_unique<PortalShortcuts>(
-        PortalShortcuts::Handlers{[this] { OnToggle(); },
-                                  [this](const base::String& notice) {
-                                    if (laterNotice_) laterNotice_(notice);
-                                  }});
-  FindPointerSource();
+    portal_ =
+        std::make_unique<PortalShortcuts>(PortalShortcuts::Handlers{[this] { OnToggle(); }, later});
+  FoundPointerSource found = FindPointerSource(
+      PointerSources(), {connection_.get(), [this](int x, int y) { OnPointerMoved(x, y); }, later},
+      service_->Registered());
+  pointerSource_ = std::move(found.source);
+  notice_ = std::move(found.notice);
 }
 
 WaylandDisplay::~WaylandDisplay() = default;
-
-void WaylandDisplay::FindPointerSource() {
-  // The KWin script reports through the service.
-  const bool service = service_->Registered();
-  if (service && KWinScript::KWinRunning()) {
-    base::String error;
-    kwin_ = KWinScript::Load(error);
-    if (!kwin_) notice_ = error + u" " + kNoSource;
-    return;
-  }
-  // NOTE: Hyprland's `cursorpos` answers in its global layout coordinates, the logical space
-  // the outputs' places are in (xdg_output), as OnPointerMoved wants them. It goes before the
-  // capture sessions: Hyprland offers their manager, but versions that do not make the pointer's
-  // session would end our connection with a protocol error.
-  hyprland_ = HyprlandSource::Find({[this](int x, int y) { OnPointerMoved(x, y); },
-                                    [this](const base::String& notice) {
-                                      if (laterNotice_) laterNotice_(notice);
-                                    }});
-  if (!hyprland_) {
-    capture_ =
-        CursorCaptureSource::Start(*connection_, [this](int x, int y) { OnPointerMoved(x, y); });
-  }
-  if (hyprland_ || capture_) {
-    if (!service) notice_ = kNoService;
-    return;
-  }
-  notice_ = service ? base::String(kNoSource) : base::String(kNoService) + kNoServiceNoSource;
-}
 
 void WaylandDisplay::OnPointerMoved(int x, int y) {
   const base::TPoint pos{x, y};
@@ -132,7 +87,7 @@ void WaylandDisplay::OnToggle() {
 
 void WaylandDisplay::OnOutputsChanged() {
   screens_ = SizesOf(connection_->Screens().Shown());
-  if (capture_) capture_->Follow();
+  if (pointerSource_) pointerSource_->OnOutputsChanged();
   for (LayerBar* bar : bars_) bar->Relayout();
   if (loop_) loop_->OnDisplayChanged();
 }
@@ -184,7 +139,7 @@ void WaylandDisplay::ReleaseShortcut() {
   if (hotkeys_.empty() && portal_) portal_->Release();
 }
 
-base::String WaylandDisplay::KeyName(unsigned virtualKey) { return x11::KeysymName(virtualKey); }
+base::String WaylandDisplay::KeyName(unsigned virtualKey) { return xkb::KeysymName(virtualKey); }
 
 void WaylandDisplay::UpdateBars(const std::vector<platform::WindowUpdate>& updates) {
   // The requests go out together when the loop is about to wait.

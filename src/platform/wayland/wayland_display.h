@@ -1,11 +1,11 @@
-// The Wayland display backend: layer-shell bars on a connection of our own, the pointer as
-// position sources report it (the KWin script on KDE Plasma through our D-Bus service,
-// Hyprland's request socket, the compositor's cursor capture sessions elsewhere), the hotkey
-// as a global shortcut of the desktop portal where there is one and always as that
-// service's Toggle (bound to `kreuzlicht --toggle` in the desktop's own settings), the screen
+// The Wayland display backend: layer-shell bars on a connection of our own, the pointer as the
+// first source of the table in pointer_sources.cpp that works here reports it, the hotkey as a
+// global shortcut of the desktop portal where there is one and always as the Toggle of our
+// D-Bus service (bound to `kreuzlicht --toggle` in the desktop's own settings), the screen
 // sizes from the outputs' logical places, key names from xkbcommon.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -15,10 +15,8 @@
 
 namespace wayland {
 
-class CursorCaptureSource;
-class HyprlandSource;
-class KWinScript;
 class LayerBar;
+class PointerSource;
 class PointerService;
 class PortalShortcuts;
 class WaylandConnection;
@@ -40,11 +38,14 @@ class WaylandDisplay : public qt::DisplayBackend {
   std::optional<platform::FrameInsets> FrameExtents(qt::NativeWindowId) override {
     return std::nullopt;
   }
-  bool RequestFrameExtents(qt::NativeWindowId) override { return false; }
+  std::optional<platform::FrameInsets> AwaitFrameExtents(qt::NativeWindowId,
+                                                         std::chrono::milliseconds) override {
+    return std::nullopt;
+  }
   void UpdateBars(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override { loop_ = events; }
   unsigned SafetyPeriodMs() override;
-  unsigned QuietTicksBeforeIdle() override { return 1; }  // every position arrives as a report
+  bool ReportsEveryMotion() override { return true; }  // every position arrives as a report
 
   // What the user must know about this desktop (no position source, no D-Bus service); empty
   // when everything works.
@@ -65,16 +66,13 @@ class WaylandDisplay : public qt::DisplayBackend {
   // The portal's shortcut goes with the last hotkey.
   void ReleaseShortcut();
   void OnOutputsChanged();
-  void FindPointerSource();
 
   // Declared in the order they are built; destroyed the other way round, the connection last.
   std::unique_ptr<WaylandConnection> connection_;
   std::vector<LayerBar*> bars_;
   std::unique_ptr<PointerService> service_;
-  std::unique_ptr<KWinScript> kwin_;
-  std::unique_ptr<CursorCaptureSource> capture_;
   std::unique_ptr<PortalShortcuts> portal_;
-  std::unique_ptr<HyprlandSource> hyprland_;
+  std::unique_ptr<PointerSource> pointerSource_;  // null when none works here
   platform::LoopEvents* loop_ = nullptr;
   platform::ScreenSizes screens_;  // of the outputs' last change
   bool havePointer_ = false;

@@ -184,6 +184,7 @@ unsigned KeepBarsOnTop(Context& context) {
       guard.Look(StackAboveBars(bars), static_cast<long long>(GetTickCount64()));
   if (verdict.raise) {
     std::vector<BarPlacement> batch;
+    batch.reserve(bars.size());
     for (HWND bar : bars)
       batch.push_back(
           {bar, HWND_TOPMOST, {}, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER});

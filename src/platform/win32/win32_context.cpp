@@ -3,6 +3,7 @@
 #include "platform/win32/win32_context.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/win32/win32_dialog.h"
 #include "platform/win32/win32_timer.h"
@@ -36,10 +37,17 @@ Win32Timer* Context::FindTimer(UINT_PTR id) const {
   return nullptr;
 }
 
-void Context::RunDueShots() {
+void Context::RunDueShots(bool motion) {
   const LONGLONG now = Win32Timer::Now();
   // By index: a shot's handler may (in principle) create or end timers.
-  for (std::size_t i = 0; i < timers.size(); ++i) timers[i]->FireIfDue(now);
+  // NOLINTNEXTLINE(modernize-loop-convert)
+  for (std::size_t i = 0; i < timers.size(); ++i) {
+    Win32Timer* timer = timers[i];
+    // NOTE: the modal loop of a held close box takes mouse messages only (no WM_TIMER, no wait
+    // on our objects): a tick still some way off after a motion would come with the next
+    // motion only, and the bars would stand where the pointer was.
+    timer->FireIfDue(motion && timer->HighPending() ? std::numeric_limits<LONGLONG>::max() : now);
+  }
 }
 
 void Context::CommitTimers() {

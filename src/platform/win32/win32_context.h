@@ -62,8 +62,9 @@ struct Context {
   UINT_PTR NewTimerId() { return nextTimerId_++; }
   Win32Timer* FindTimer(UINT_PTR id) const;
   // Fires every timer shot whose time has come. Called from wherever our code runs while a
-  // modal loop of the system has taken over from ours.
-  void RunDueShots();
+  // modal loop of the system has taken over from ours. motion: a motion message of such a loop,
+  // which may be the last message it takes for a long while: pending millisecond shots fire now.
+  void RunDueShots(bool motion = false);
   // Puts into effect what timer handlers still running have asked for (before a modal loop).
   void CommitTimers();
   // The session was locked or disconnected (true), or is back (false): the timers rest, or

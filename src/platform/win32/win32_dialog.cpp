@@ -57,7 +57,7 @@ DWORD Win32Dialog::Style() const {
   if (!enabled_) style |= WS_DISABLED;
   switch (borderStyle_) {
     case base::TFormBorderStyle::bsNone: return style | WS_POPUP;
-    case base::TFormBorderStyle::bsSingle: return style | WS_CAPTION | WS_SYSMENU;
+    case base::TFormBorderStyle::bsSingle:
     case base::TFormBorderStyle::bsDialog: return style | WS_CAPTION | WS_SYSMENU;
     case base::TFormBorderStyle::bsSizeable: break;
   }

@@ -169,7 +169,7 @@ LRESULT CALLBACK LoopWindow::ModalFilter(int code, WPARAM wParam, LPARAM lParam)
     filterContext->ModalLoopEntered();
     const bool motion = msg->message == WM_MOUSEMOVE || msg->message == WM_NCMOUSEMOVE;
     if (motion && filterContext->loopEvents) filterContext->loopEvents->OnPointerMotion();
-    filterContext->RunDueShots();
+    filterContext->RunDueShots(motion);
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }

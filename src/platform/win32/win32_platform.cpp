@@ -31,10 +31,6 @@ namespace {
 // there the safety period is what notices the first move after a rest.
 // 35 ms: 28 idle ticks a second, each a pointer read and a timer message through the server.
 constexpr unsigned kSafetyPeriodMs = 35;
-// NOTE: without raw input (under Wine, over windows that are not Wine's) a pointer that moves
-// every few milliseconds is seen resting by every other 2 ms tick: ticks go on for ~40 ms of
-// quiet before they wait, so a pointer that keeps moving is followed at the 2 ms rhythm.
-constexpr unsigned kQuietTicksBeforeIdle = 16;
 
 class Win32Platform final : public Platform {
  public:
@@ -66,7 +62,9 @@ class Win32Platform final : public Platform {
 
   void SetLoopEvents(LoopEvents* events) override { context_.loopEvents = events; }
   unsigned SafetyPeriodMs() override { return kSafetyPeriodMs; }
-  unsigned QuietTicksBeforeIdle() override { return kQuietTicksBeforeIdle; }
+  // NOTE: raw input can stay silent while the pointer moves (under Wine, over windows that are
+  // not Wine's).
+  bool ReportsEveryMotion() override { return false; }
 
   // NOTE: Wine answers GetCursorPos (and GetCursorInfo, GetPhysicalCursorPos, which go the same
   // way) from the server's cached position for 100 ms after input Wine itself received.
@@ -107,7 +105,7 @@ class Win32Platform final : public Platform {
     const UINT scanCode = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
     if (scanCode == 0) return {};
     wchar_t name[256] = {};
-    const int length = GetKeyNameTextW(static_cast<LONG>(scanCode << 16), name, 256);
+    const int length = GetKeyNameTextW(static_cast<LONG>(scanCode) << 16, name, 256);
     return length > 0 ? FromWide(name, static_cast<std::size_t>(length)) : String{};
   }
 

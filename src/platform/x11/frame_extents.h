@@ -4,6 +4,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <optional>
 
 #include "platform/platform.h"
@@ -14,7 +15,9 @@ class XcbContext;
 
 // None while the window has no such property.
 std::optional<platform::FrameInsets> ReadFrameExtents(XcbContext& ctx, xcb_window_t window);
-// False when no window manager runs to answer.
-bool RequestFrameExtents(XcbContext& ctx, xcb_window_t window);
+// Asks the window manager and waits, up to timeout, for the property to be set; none when no
+// window manager runs or none answered in time.
+std::optional<platform::FrameInsets> AwaitFrameExtents(XcbContext& ctx, xcb_window_t window,
+                                                       std::chrono::milliseconds timeout);
 
 }  // namespace x11

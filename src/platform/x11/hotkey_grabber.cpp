@@ -9,8 +9,8 @@
 
 #include "base/keys.h"
 #include "platform/x11/keyboard_layout.h"
-#include "platform/x11/virtual_keys.h"
 #include "platform/x11/xcb_context.h"
+#include "platform/xkb/virtual_keys.h"
 
 namespace x11 {
 
@@ -33,14 +33,22 @@ std::uint16_t XModifiers(unsigned modifiers) {
 HotkeyGrabber::HotkeyGrabber(XcbContext& ctx, KeyboardLayout& layout)
     : ctx_(ctx), layout_(layout), symbols_(xcb_key_symbols_alloc(ctx.Connection())) {
   ctx_.AddEventHandler([this](const xcb_generic_event_t* e) { return OnEvent(e); });
+  layout_.OnMappingChange([this] { OnMappingChange(); });
+  // A burst of notices for one change (keys, modifiers, each device) gets one regrab.
+  ctx_.AddIdleHook([this] {
+    if (regrab_) RegrabAll();
+  });
 }
 
 HotkeyGrabber::~HotkeyGrabber() {
+  layout_.OnMappingChange(nullptr);
   for (const Grab& grab : grabs_) Ungrab(grab);
   xcb_key_symbols_free(symbols_);
 }
 
 std::uint16_t HotkeyGrabber::NumLockMask() {
+  if (numLock_) return *numLock_;
+  numLock_ = 0;  // also where no key is Num_Lock
   xcb_connection_t* c = ctx_.Connection();
   xcb_keycode_t* numLock = xcb_key_symbols_get_keycode(symbols_, XKB_KEY_Num_Lock);
   if (numLock == nullptr) return 0;
@@ -55,6 +63,7 @@ std::uint16_t HotkeyGrabber::NumLockMask() {
     std::free(map);
   }
   std::free(numLock);
+  numLock_ = mask;
   return mask;
 }
 
@@ -76,7 +85,7 @@ std::vector<xcb_keycode_t> HotkeyGrabber::Keycodes(unsigned key) {
       keycodes.push_back(static_cast<xcb_keycode_t>(found->keycode));
     return keycodes;
   }
-  const std::uint32_t keysym = KeysymForVirtualKey(key);
+  const std::uint32_t keysym = xkb::KeysymForVirtualKey(key);
   if (keysym == 0) return keycodes;
   xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, keysym);
   if (codes == nullptr) return keycodes;
@@ -87,16 +96,22 @@ std::vector<xcb_keycode_t> HotkeyGrabber::Keycodes(unsigned key) {
 
 bool HotkeyGrabber::Register(qt::WindowBase& window, int id, unsigned modifiers, unsigned key) {
   Unregister(window, id);
-  Grab grab{&window, id, Keycodes(key), XModifiers(modifiers)};
-  if (grab.keycodes.empty()) return false;
+  Grab grab{&window, id, key, XModifiers(modifiers), {}, {}};
+  if (!Take(grab)) return false;
+  grabs_.push_back(std::move(grab));
+  return true;
+}
 
+bool HotkeyGrabber::Take(Grab& grab) {
+  grab.keycodes = Keycodes(grab.key);
+  grab.variants = Variants(grab.mods);
   xcb_connection_t* c = ctx_.Connection();
   std::vector<xcb_void_cookie_t> cookies;
   for (xcb_keycode_t code : grab.keycodes)
-    for (std::uint16_t mods : Variants(grab.mods))
+    for (std::uint16_t mods : grab.variants)
       cookies.push_back(xcb_grab_key_checked(c, 1, ctx_.Root(), mods, code, XCB_GRAB_MODE_ASYNC,
                                              XCB_GRAB_MODE_ASYNC));
-  bool ok = true;
+  bool ok = !grab.keycodes.empty();
   for (auto cookie : cookies) {
     if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
       ok = false;  // BadAccess: another client holds this combination
@@ -106,16 +121,40 @@ bool HotkeyGrabber::Register(qt::WindowBase& window, int id, unsigned modifiers,
   if (!ok) {
     // NOTE: ungrabbing removes only our own grabs; another client's stay.
     Ungrab(grab);
-    return false;
+    grab.keycodes.clear();
   }
-  grabs_.push_back(std::move(grab));
-  return true;
+  return ok;
 }
 
 void HotkeyGrabber::Ungrab(const Grab& grab) {
   for (xcb_keycode_t code : grab.keycodes)
-    for (std::uint16_t mods : Variants(grab.mods))
+    for (std::uint16_t mods : grab.variants)
       xcb_ungrab_key(ctx_.Connection(), code, ctx_.Root(), mods);
+}
+
+void HotkeyGrabber::OnMappingChange() {
+  // xcb-keysyms would refresh itself from a core MappingNotify only; a fresh table reads the
+  // new mapping when it is next asked.
+  xcb_key_symbols_free(symbols_);
+  symbols_ = xcb_key_symbols_alloc(ctx_.Connection());
+  numLock_.reset();
+  regrab_ = !grabs_.empty();
+}
+
+void HotkeyGrabber::RegrabAll() {
+  regrab_ = false;
+  // NOTE: typing on another keyboard than the last one announces a new keyboard with the same
+  // keys; only grabs whose keycodes or lock variants really moved are taken again, so that a
+  // press in between is never lost.
+  std::vector<Grab*> moved;
+  for (Grab& grab : grabs_)
+    if (Keycodes(grab.key) != grab.keycodes || Variants(grab.mods) != grab.variants)
+      moved.push_back(&grab);
+  // All go before any is taken again: a key may have moved onto another hotkey's old keycode.
+  for (const Grab* grab : moved) Ungrab(*grab);
+  // A hotkey whose key this mapping lacks, or whose combination another client holds now,
+  // stays registered without a grab until the next change.
+  for (Grab* grab : moved) Take(*grab);
 }
 
 bool HotkeyGrabber::Unregister(qt::WindowBase& window, int id) {
@@ -135,12 +174,6 @@ void HotkeyGrabber::Forget(qt::WindowBase& window) {
 
 bool HotkeyGrabber::OnEvent(const xcb_generic_event_t* event) {
   const std::uint8_t type = event->response_type & 0x7F;
-  if (type == XCB_MAPPING_NOTIFY) {
-    xcb_refresh_keyboard_mapping(symbols_,
-                                 const_cast<xcb_mapping_notify_event_t*>(
-                                     reinterpret_cast<const xcb_mapping_notify_event_t*>(event)));
-    return false;
-  }
   if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;
   auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
   if (key->event != ctx_.Root()) return false;

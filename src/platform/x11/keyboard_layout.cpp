@@ -43,8 +43,8 @@ bool KeyboardLayout::IsKeyboardNotice(const xcb_generic_event_t* event) const {
 bool KeyboardLayout::OnEvent(const xcb_generic_event_t* event) {
   const std::uint8_t type = event->response_type & 0x7F;
   if (type == XCB_MAPPING_NOTIFY) {
-    if (keymap_) xkb_keymap_unref(keymap_);
-    keymap_ = nullptr;
+    const auto* mapping = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
+    if (mapping->request != XCB_MAPPING_POINTER) MappingChanged();
     return false;
   }
   if (!IsKeyboardNotice(event)) return false;
@@ -52,11 +52,10 @@ bool KeyboardLayout::OnEvent(const xcb_generic_event_t* event) {
   const auto* state = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
   if (state->deviceID != device_) return false;
   switch (state->xkbType) {
+    // NOTE: a client that uses XKB (Qt's connection does) gets these in place of the core
+    // MappingNotify; a new layout (setxkbmap) comes as a new keyboard.
     case XCB_XKB_NEW_KEYBOARD_NOTIFY:
-    case XCB_XKB_MAP_NOTIFY:
-      if (keymap_) xkb_keymap_unref(keymap_);
-      keymap_ = nullptr;
-      break;
+    case XCB_XKB_MAP_NOTIFY: MappingChanged(); break;
     case XCB_XKB_STATE_NOTIFY:
       // NOTE: Qt selects state notifications; a switch of the layout (group) arrives as one.
       group_ = state->group;
@@ -64,6 +63,12 @@ bool KeyboardLayout::OnEvent(const xcb_generic_event_t* event) {
     default: break;
   }
   return false;  // Qt keeps its own keymap from the same events
+}
+
+void KeyboardLayout::MappingChanged() {
+  if (keymap_) xkb_keymap_unref(keymap_);
+  keymap_ = nullptr;
+  if (changed_) changed_();
 }
 
 xkb_keymap* KeyboardLayout::Keymap() {
@@ -80,13 +85,13 @@ xkb_keymap* KeyboardLayout::Keymap() {
 }
 
 bool KeyboardLayout::Decides(unsigned virtualKey) {
-  return IsLayoutKey(virtualKey) && Keymap() != nullptr;
+  return xkb::IsLayoutKey(virtualKey) && Keymap() != nullptr;
 }
 
-std::optional<LayoutKey> KeyboardLayout::Find(unsigned virtualKey) {
+std::optional<xkb::LayoutKey> KeyboardLayout::Find(unsigned virtualKey) {
   xkb_keymap* keymap = Keymap();
   if (!keymap) return std::nullopt;
-  return FindLayoutKey(keymap, group_, virtualKey);
+  return xkb::FindLayoutKey(keymap, group_, virtualKey);
 }
 
 }  // namespace x11

@@ -6,9 +6,11 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 
-#include "platform/x11/layout_keys.h"
+#include "platform/xkb/layout_keys.h"
 
 struct xkb_context;
 struct xkb_keymap;
@@ -28,12 +30,16 @@ class KeyboardLayout {
   // otherwise the fixed table of virtual_keys.h does.
   bool Decides(unsigned virtualKey);
   // The key of an OEM code in the current layout; none when the layout has no such key.
-  std::optional<LayoutKey> Find(unsigned virtualKey);
+  std::optional<xkb::LayoutKey> Find(unsigned virtualKey);
   // True for XKB's notices about the keyboard. NOTE: the server sends one to every client that
   // selects them (Qt does) for each key and button pressed anywhere.
   bool IsKeyboardNotice(const xcb_generic_event_t* event) const;
+  // Runs when the server's keyboard mapping has changed (a new layout, xmodmap): keys may sit on
+  // other keycodes now, and the modifiers on other bits.
+  void OnMappingChange(std::function<void()> changed) { changed_ = std::move(changed); }
 
  private:
+  void MappingChanged();
   bool OnEvent(const xcb_generic_event_t* event);
   xkb_keymap* Keymap();  // built on first need after a change; null when XKB fails
 
@@ -44,6 +50,7 @@ class KeyboardLayout {
   std::int32_t device_ = -1;
   xkb_keymap* keymap_ = nullptr;
   std::uint32_t group_ = 0;
+  std::function<void()> changed_;
 };
 
 }  // namespace x11

@@ -8,8 +8,8 @@
 #include "platform/x11/keyboard_layout.h"
 #include "platform/x11/pointer_tracker.h"
 #include "platform/x11/screen_metrics.h"
-#include "platform/x11/virtual_keys.h"
 #include "platform/x11/xcb_context.h"
+#include "platform/xkb/virtual_keys.h"
 
 namespace x11 {
 
@@ -48,12 +48,9 @@ void X11Display::UpdateBars(const std::vector<platform::WindowUpdate>& updates) 
 
 unsigned X11Display::SafetyPeriodMs() { return PointerTracker::kSafetyPeriodMs; }
 
-unsigned X11Display::QuietTicksBeforeIdle() {
-  // Raw motion tells of every move: one quiet tick proves the pointer rests. Without it a
-  // pointer moving every few milliseconds looks resting to every other 2 ms tick; ~30 ms of
-  // quiet keep it followed at the 2 ms rhythm rather than once per safety period.
-  return pointer_->RawMotion() ? 1 : 16;
-}
+// Raw motion tells of every device move (warps, which it misses, are rare and the safety
+// period catches them); without XInput 2 nothing reports motion.
+bool X11Display::ReportsEveryMotion() { return pointer_->RawMotion(); }
 
 X11Display::~X11Display() = default;
 
@@ -77,8 +74,8 @@ bool X11Display::UnregisterHotKey(qt::WindowBase& window, int id) {
 void X11Display::ForgetHotKeys(qt::WindowBase& window) { hotkeys_->Forget(window); }
 
 base::String X11Display::KeyName(unsigned virtualKey) {
-  if (!layout_->Decides(virtualKey)) return KeysymName(virtualKey);
-  const std::optional<LayoutKey> key = layout_->Find(virtualKey);
+  if (!layout_->Decides(virtualKey)) return xkb::KeysymName(virtualKey);
+  const std::optional<xkb::LayoutKey> key = layout_->Find(virtualKey);
   return key ? key->name : base::String();
 }
 
@@ -86,8 +83,9 @@ std::optional<platform::FrameInsets> X11Display::FrameExtents(qt::NativeWindowId
   return ReadFrameExtents(*ctx_, static_cast<xcb_window_t>(window));
 }
 
-bool X11Display::RequestFrameExtents(qt::NativeWindowId window) {
-  return x11::RequestFrameExtents(*ctx_, static_cast<xcb_window_t>(window));
+std::optional<platform::FrameInsets> X11Display::AwaitFrameExtents(
+    qt::NativeWindowId window, std::chrono::milliseconds timeout) {
+  return x11::AwaitFrameExtents(*ctx_, static_cast<xcb_window_t>(window), timeout);
 }
 
 std::unique_ptr<qt::DisplayBackend> ConnectX11Display() {

@@ -4,6 +4,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -32,11 +33,12 @@ class X11Display : public qt::DisplayBackend {
   void ForgetHotKeys(qt::WindowBase& window) override;
   base::String KeyName(unsigned virtualKey) override;
   std::optional<platform::FrameInsets> FrameExtents(qt::NativeWindowId window) override;
-  bool RequestFrameExtents(qt::NativeWindowId window) override;
+  std::optional<platform::FrameInsets> AwaitFrameExtents(
+      qt::NativeWindowId window, std::chrono::milliseconds timeout) override;
   void UpdateBars(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override { loop_ = events; }
   unsigned SafetyPeriodMs() override;
-  unsigned QuietTicksBeforeIdle() override;
+  bool ReportsEveryMotion() override;
 
  private:
   void ReportInput(const xcb_generic_event_t* event);

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdlib>
 
-#include "platform/qt/tcolor.h"
+#include "base/tcolor.h"
 
 namespace x11 {
 
@@ -63,7 +63,7 @@ xcb_atom_t XcbContext::Atom(const std::string& name) {
 }
 
 std::uint32_t XcbContext::Pixel(base::TColor color) const {
-  const qt::Rgb rgb = qt::ToRgb(color);
+  const base::Rgb rgb = base::ToRgb(color);
   return Scale(rgb.r, redMask_) | Scale(rgb.g, greenMask_) | Scale(rgb.b, blueMask_);
 }
 

@@ -31,6 +31,18 @@ def fail(message):
     sys.exit(1)
 
 
+def fail_on_sanitizer_reports(log_path):
+    """Fails when the program's output at log_path holds a report of UndefinedBehaviorSanitizer,
+    which (unlike ASan's, see tools/run-sanitized.sh) always goes to stderr."""
+    try:
+        with open(log_path, encoding="utf-8", errors="replace") as f:
+            log = f.read()
+    except FileNotFoundError:
+        return
+    if "runtime error:" in log:
+        fail(f"undefined behaviour in the program:\n{log}")
+
+
 def write_settings(path, values):
     """The settings file at path with the given {name: text}, as the program stores it."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -176,7 +188,10 @@ class Session:
                     p.wait(5)
                 except subprocess.TimeoutExpired:
                     p.kill()
-        shutil.rmtree(self.tmp, ignore_errors=True)
+        try:
+            fail_on_sanitizer_reports(self.log_path)
+        finally:
+            shutil.rmtree(self.tmp, ignore_errors=True)
 
     def __enter__(self):
         return self

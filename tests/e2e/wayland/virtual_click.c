@@ -75,6 +75,9 @@ int main(int argc, char** argv) {
     fflush(stdout);
   }
   zwlr_virtual_pointer_v1_destroy(pointer);
+  zwlr_virtual_pointer_manager_v1_destroy(manager);
+  wl_seat_destroy(seat);
+  wl_registry_destroy(registry);
   const int ok = wl_display_roundtrip(display) >= 0;
   wl_display_disconnect(display);
   return ok ? 0 : 1;

@@ -16,7 +16,8 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "linux"))
 # Shared with the X11 tests.
-from xsession import TIMEOUT, expected_bars, fail, wait_for, write_settings  # noqa: E402
+from xsession import (TIMEOUT, expected_bars, fail, fail_on_sanitizer_reports,  # noqa: E402
+                      wait_for, write_settings)
 
 PROGRAM = os.environ.get("KREUZLICHT", "build/linux/kreuzlicht")
 TEST_USER = "kreuzlicht-e2e"
@@ -122,6 +123,11 @@ class Session:
             "XDG_SESSION_TYPE": "wayland",
             "LANG": "C.UTF-8",
         }
+        # A sanitized build's options (where its reports go, its suppressions) reach the
+        # program and the helpers too.
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                self.env[name] = os.environ[name]
 
     def __init__(self, outputs=((1280, 720, 0, 0),), background="#0000ff", extra_config=""):
         self.prepare("kreuzlicht-wl-")
@@ -273,10 +279,13 @@ class Session:
                 p.kill()
                 p.wait()
         self.sway_log.close()
-        if os.environ.get("KREUZLICHT_KEEP_SESSION"):
-            print("session kept in", self.tmp)
-        else:
-            shutil.rmtree(self.tmp, ignore_errors=True)
+        try:
+            fail_on_sanitizer_reports(self.log_path)
+        finally:
+            if os.environ.get("KREUZLICHT_KEEP_SESSION"):
+                print("session kept in", self.tmp)
+            else:
+                shutil.rmtree(self.tmp, ignore_errors=True)
 
     def __enter__(self):
         return self

@@ -11,8 +11,11 @@ read -r wx wy ww _ < <(settings_client)
 # The close box sits at the right end of the caption.
 xdotool mousemove $((wx + ww - 12)) $((wy + 12))
 sleep 0.5
-xdotool mousedown 1
-for point in "700 300" "1300 850" "60 50" "300 900"; do
+# The press and the first move come together: the move lands right behind the press's tick.
+xdotool mousedown 1 mousemove 700 300
+wait_until 15 bars_are 700 300 100 80 || fail "the bars stayed behind the first move with the close box held:
+$(bars)"
+for point in "1300 850" "60 50" "300 900"; do
   read -r x y <<<"$point"
   expect_cross "$x" "$y" 100 80
 done

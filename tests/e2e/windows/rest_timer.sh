@@ -17,7 +17,14 @@ wait_until 15 bars_are $((wx + 150)) $((wy + 150)) 100 80 || fail "the bars did 
 moving=$(($(armings) - before))
 ((moving > 0)) || fail "no waitable timer armed while the pointer moved: is the trace on?"
 
-sleep 0.5  # the last moves' ticks
+# The last moves' ticks end the armings: the count holds still for half a second.
+settled() {
+  local count
+  count=$(armings)
+  sleep 0.5
+  [[ $(armings) == "$count" ]]
+}
+wait_until 15 settled || fail "the waitable timer was still armed 15 s after the last move"
 before=$(armings)
 sleep 3
 resting=$(($(armings) - before))

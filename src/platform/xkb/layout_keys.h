@@ -10,7 +10,7 @@
 
 #include "base/types.h"
 
-namespace x11 {
+namespace xkb {
 
 struct LayoutKey {
   xkb_keycode_t keycode = 0;  // as X numbers keys
@@ -25,4 +25,4 @@ bool IsLayoutKey(unsigned virtualKey);
 std::optional<LayoutKey> FindLayoutKey(xkb_keymap* keymap, xkb_layout_index_t layout,
                                        unsigned virtualKey);
 
-}  // namespace x11
+}  // namespace xkb

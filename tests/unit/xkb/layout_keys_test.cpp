@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/text.h"
-#include "platform/x11/layout_keys.h"
+#include "platform/xkb/layout_keys.h"
 
 namespace {
 
@@ -29,11 +29,11 @@ class LayoutKeysTest : public ::testing::Test {
   static void TearDownTestSuite() { keymap_.reset(); }
 
   static std::string Name(xkb_layout_index_t layout, unsigned vk) {
-    const auto key = x11::FindLayoutKey(keymap_.get(), layout, vk);
+    const auto key = xkb::FindLayoutKey(keymap_.get(), layout, vk);
     return key ? base::StringToUtf8(key->name) : "(none)";
   }
   static xkb_keycode_t Keycode(unsigned vk) {
-    const auto key = x11::FindLayoutKey(keymap_.get(), 0, vk);
+    const auto key = xkb::FindLayoutKey(keymap_.get(), 0, vk);
     return key ? key->keycode : 0;
   }
 
@@ -63,7 +63,7 @@ TEST_F(LayoutKeysTest, OemCodesAreTheUsPlacesNamedByTheLayout) {
 
 TEST_F(LayoutKeysTest, OtherCodesAreLeftToTheFixedTable) {
   for (unsigned vk : {0x41u, 0x30u, 0x70u, 0x20u, 0xDFu, 0xB9u, 0xE1u, 0xFFu}) {
-    EXPECT_FALSE(x11::IsLayoutKey(vk)) << vk;
+    EXPECT_FALSE(xkb::IsLayoutKey(vk)) << vk;
     EXPECT_EQ(Name(0, vk), "(none)") << vk;
   }
   // Codes above 0xFF repeat their low byte, as everywhere in the program.

@@ -1,4 +1,4 @@
-#include "platform/x11/virtual_keys.h"
+#include "platform/xkb/virtual_keys.h"
 
 #include <xkbcommon/xkbcommon.h>
 
@@ -8,7 +8,7 @@
 #include "base/keys.h"
 #include "base/text.h"
 
-namespace x11 {
+namespace xkb {
 
 namespace {
 
@@ -105,4 +105,4 @@ base::String KeysymName(unsigned virtualKey) {
   return base::Utf8ToString(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 
-}  // namespace x11
+}  // namespace xkb

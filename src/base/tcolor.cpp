@@ -1,8 +1,8 @@
-#include "platform/qt/tcolor.h"
+#include "base/tcolor.h"
 
 #include <array>
 
-namespace qt {
+namespace base {
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr std::array<std::uint32_t, 31> kSystemColors = {
 
 }  // namespace
 
-Rgb ToRgb(base::TColor color) {
+Rgb ToRgb(TColor color) {
   const auto bits = static_cast<std::uint32_t>(color);
   if (color < 0) {
     const std::uint32_t index = bits & 0xFF;
@@ -28,8 +28,6 @@ Rgb ToRgb(base::TColor color) {
           static_cast<std::uint8_t>(bits >> 16)};
 }
 
-base::TColor FromRgb(Rgb rgb) {
-  return static_cast<base::TColor>(rgb.r | (rgb.g << 8) | (rgb.b << 16));
-}
+TColor FromRgb(Rgb rgb) { return static_cast<TColor>(rgb.r | (rgb.g << 8) | (rgb.b << 16)); }
 
-}  // namespace qt
+}  // namespace base

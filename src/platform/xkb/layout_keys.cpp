@@ -1,11 +1,11 @@
-#include "platform/x11/layout_keys.h"
+#include "platform/xkb/layout_keys.h"
 
 #include <string>
 #include <string_view>
 
 #include "base/text.h"
 
-namespace x11 {
+namespace xkb {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::optional<LayoutKey> FindLayoutKey(xkb_keymap* keymap, xkb_layout_index_t la
   return LayoutKey{keycode, std::move(name)};
 }
 
-}  // namespace x11
+}  // namespace xkb

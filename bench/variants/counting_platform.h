@@ -36,7 +36,7 @@ class CountingPlatform final : public platform::Platform {
   bool CursorPos(platform::TPoint& pos) override { return inner_->CursorPos(pos); }
   int ScreenWidth() override { return inner_->ScreenWidth(); }
   int ScreenHeight() override { return inner_->ScreenHeight(); }
-  int DesktopWidth() override { return inner_->DesktopWidth(); }
+  platform::TRect Desktop() override { return inner_->Desktop(); }
   platform::RegistryHive& CurrentUser() override { return inner_->CurrentUser(); }
   std::uint16_t AddGlobalAtom(const platform::String& name) override {
     return inner_->AddGlobalAtom(name);

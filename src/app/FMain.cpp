@@ -63,9 +63,13 @@ void TFormM::Timer1Timer(TObject* /*Sender*/) {
         const long long d = FAbstand;
         const long long w = FBalkenbreite;
 
+        // The bars reach the edges of the virtual desktop, wherever its origin lies.
+        const long long desktopLeft = Screen->DesktopLeft();
+        const long long desktopTop = Screen->DesktopTop();
+
         // Top bar
-        SetTop(0);
-        SetHeight(P.Y - d);
+        SetTop(desktopTop);
+        SetHeight(P.Y - d - desktopTop);
         SetLeft(P.X - Width() / 2);
         SetWidth(w);
         SetAlphaBlend(true);
@@ -74,7 +78,7 @@ void TFormM::Timer1Timer(TObject* /*Sender*/) {
 
         // Bottom bar
         Form2->SetTop(P.Y + d);
-        Form2->SetHeight(Screen->Height() - Form2->Top());
+        Form2->SetHeight(desktopTop + Screen->DesktopHeight() - Form2->Top());
         Form2->SetLeft(P.X - Form2->Width() / 2);
         Form2->SetWidth(w);
         Form2->SetColor(Color());
@@ -82,8 +86,8 @@ void TFormM::Timer1Timer(TObject* /*Sender*/) {
         Form2->SetAlphaBlendValue(AlphaBlendValue());
 
         // Left bar
-        Form3->SetLeft(0);
-        Form3->SetWidth(P.X - d);
+        Form3->SetLeft(desktopLeft);
+        Form3->SetWidth(P.X - d - desktopLeft);
         Form3->SetTop(P.Y - Form3->Height() / 2);
         Form3->SetHeight(w);
         Form3->SetColor(Color());
@@ -92,7 +96,7 @@ void TFormM::Timer1Timer(TObject* /*Sender*/) {
 
         // Right bar
         Form4->SetLeft(P.X + d);
-        Form4->SetWidth(Screen->DesktopWidth() - Form4->Left());
+        Form4->SetWidth(desktopLeft + Screen->DesktopWidth() - Form4->Left());
         Form4->SetTop(P.Y - Form4->Height() / 2);
         Form4->SetHeight(w);
         Form4->SetColor(Color());

@@ -305,7 +305,10 @@ class Platform {
   virtual bool CursorPos(TPoint& pos) = 0;
   virtual int ScreenWidth() = 0;   // primary monitor
   virtual int ScreenHeight() = 0;  // primary monitor
-  virtual int DesktopWidth() = 0;  // virtual desktop across all monitors
+  // The virtual desktop: the smallest rectangle around all monitors, in the coordinates of
+  // the pointer and the windows (left or top below 0 where a monitor lies left of or above the
+  // primary one).
+  virtual TRect Desktop() = 0;
 
   virtual RegistryHive& CurrentUser() = 0;
 

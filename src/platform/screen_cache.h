@@ -4,17 +4,32 @@
 // notice be missed.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <utility>
+
+#include "base/types.h"
 
 namespace platform {
 
 struct ScreenSizes {
   int primaryWidth = 0;
   int primaryHeight = 0;
-  int desktopWidth = 0;  // the virtual desktop across all monitors
+  base::TRect desktop;  // the virtual desktop across all monitors
 };
+
+// The smallest rectangle around both: the virtual desktop of two monitors.
+constexpr base::TRect Enclosing(const base::TRect& a, const base::TRect& b) {
+  const long long left = std::min(a.Left, b.Left);
+  const long long top = std::min(a.Top, b.Top);
+  const long long right =
+      std::max(static_cast<long long>(a.Left) + a.Width, static_cast<long long>(b.Left) + b.Width);
+  const long long bottom =
+      std::max(static_cast<long long>(a.Top) + a.Height, static_cast<long long>(b.Top) + b.Height);
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+          static_cast<int>(bottom - top)};
+}
 
 class ScreenCache {
  public:

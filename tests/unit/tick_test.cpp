@@ -220,6 +220,106 @@ TEST_F(TickTest, BottomBarEndsAtPrimaryHeightRightBarAtVirtualWidth) {
   EXPECT_EQ(g.top, (forms::TWideRect{2460, 0, 80, 800}));
 }
 
+// Layouts of several monitors around a 1920 x 1080 primary one at (0, 0): the bars run from
+// the pointer to the edges of the whole virtual desktop, also where its origin is negative.
+struct DesktopCase {
+  const char* name;
+  forms::TRect desktop;
+  forms::TPoint pointer;
+  Geometry expected;
+};
+
+inline void PrintTo(const DesktopCase& c, std::ostream* os) { *os << c.name; }
+
+class DesktopTest : public TickTest, public ::testing::WithParamInterface<DesktopCase> {};
+
+TEST_P(DesktopTest, BarsReachTheEdgesOfTheVirtualDesktop) {
+  const DesktopCase& c = GetParam();
+  np->ChangeDisplay(1920, 1080, c.desktop);
+  StartAt(c.pointer.X, c.pointer.Y);
+  const Geometry g = Bars();
+  EXPECT_EQ(g.top, c.expected.top);
+  EXPECT_EQ(g.bottom, c.expected.bottom);
+  EXPECT_EQ(g.left, c.expected.left);
+  EXPECT_EQ(g.right, c.expected.right);
+  for (int i = 0; i < 4; ++i) {
+    const forms::TWideRect held{Bar(i)->Left(), Bar(i)->Top(), Bar(i)->Width(), Bar(i)->Height()};
+    EXPECT_EQ(Peer(Bar(i)).Bounds(), held) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DesktopTest,
+    ::testing::Values(
+        // 1280 x 1024 left of the primary
+        DesktopCase{"left of the primary",
+                    {-1280, 0, 3200, 1080},
+                    {-700, 500},
+                    {{-740, 0, 80, 400},
+                     {-740, 600, 80, 480},
+                     {-1280, 460, 480, 80},
+                     {-600, 460, 2520, 80}}},
+        DesktopCase{
+            "left of the primary, pointer on the primary",
+            {-1280, 0, 3200, 1080},
+            {500, 400},
+            {{460, 0, 80, 300}, {460, 500, 80, 580}, {-1280, 360, 1680, 80}, {600, 360, 1320, 80}}},
+        // 1920 x 1200 above the primary
+        DesktopCase{"above the primary",
+                    {0, -1200, 1920, 2280},
+                    {800, -600},
+                    {{760, -1200, 80, 500},
+                     {760, -500, 80, 1580},
+                     {0, -640, 700, 80},
+                     {900, -640, 1020, 80}}},
+        // 1280 x 1024 below the primary
+        DesktopCase{
+            "below the primary",
+            {0, 0, 1920, 2104},
+            {600, 1500},
+            {{560, 0, 80, 1400}, {560, 1600, 80, 504}, {0, 1460, 500, 80}, {700, 1460, 1220, 80}}},
+        // 1280 x 1440 right of the primary: the lower edge is the higher monitor's
+        DesktopCase{"side by side, the right one higher",
+                    {0, 0, 3200, 1440},
+                    {2500, 1300},
+                    {{2460, 0, 80, 1200},
+                     {2460, 1400, 80, 40},
+                     {0, 1260, 2400, 80},
+                     {2600, 1260, 600, 80}}},
+        // 1280 x 1024 left of the primary and another one below that one
+        DesktopCase{"L-shaped, pointer on the primary",
+                    {-1280, 0, 3200, 2048},
+                    {1000, 500},
+                    {{960, 0, 80, 400},
+                     {960, 600, 80, 1448},
+                     {-1280, 460, 2180, 80},
+                     {1100, 460, 820, 80}}},
+        DesktopCase{"L-shaped, pointer below the left one",
+                    {-1280, 0, 3200, 2048},
+                    {-600, 1800},
+                    {{-640, 0, 80, 1700},
+                     {-640, 1900, 80, 148},
+                     {-1280, 1760, 580, 80},
+                     {-500, 1760, 2420, 80}}}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& c : name) c = (c == ' ' || c == ',' || c == '-') ? '_' : c;
+      return name;
+    });
+
+TEST_F(TickTest, ADisplayChangeReachesTheBarsAtTheNextTick) {
+  StartAt(500, 400);
+  // A monitor is plugged in left of the primary one.
+  np->ChangeDisplay(1920, 1080, forms::TRect{-1280, 0, 3200, 1080});
+  Tick();
+  EXPECT_EQ(Bars().left, (forms::TWideRect{-1280, 360, 1680, 80}));
+  EXPECT_EQ(Bars().right, (forms::TWideRect{600, 360, 1320, 80}));
+  // And unplugged again.
+  np->ChangeDisplay(1920, 1080, 1920);
+  Tick();
+  EXPECT_EQ(Bars().left, (forms::TWideRect{0, 360, 400, 80}));
+}
+
 TEST_F(TickTest, PointerAtRestReachesThePlatformOnlyToReadThePointer) {
   StartAt(500, 400);
   const long ops = np->windowOperations;

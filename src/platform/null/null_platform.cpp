@@ -215,11 +215,18 @@ void NullPlatform::MovePointer(platform::TPoint pos) {
   if (loopEvents_) loopEvents_->OnPointerMotion();
 }
 
-void NullPlatform::ChangeDisplay(int width, int height, int desktop) {
+void NullPlatform::ChangeDisplay(int width, int height, platform::TRect desktop) {
   screenWidth = width;
   screenHeight = height;
-  desktopWidth = desktop;
+  desktopLeft = desktop.Left;
+  desktopTop = desktop.Top;
+  desktopWidth = desktop.Width;
+  desktopHeight = desktop.Height;
   if (loopEvents_) loopEvents_->OnDisplayChanged();
+}
+
+void NullPlatform::ChangeDisplay(int width, int height, int desktop) {
+  ChangeDisplay(width, height, platform::TRect{0, 0, desktop, height});
 }
 
 void NullPlatform::Input() {

@@ -188,7 +188,11 @@ class NullPlatform final : public platform::Platform {
   platform::TPoint cursor{0, 0};
   int screenWidth = 1920;
   int screenHeight = 1080;
+  // The virtual desktop; by default the primary monitor alone.
+  int desktopLeft = 0;
+  int desktopTop = 0;
   int desktopWidth = 1920;
+  int desktopHeight = 1080;
   int dpi = 96;       // the screen's, as the system has it since it started
   int windowDpi = 0;  // the DPI of the monitor the windows are on; 0: the same as dpi
   platform::FrameInsets dialogFrame{8, 31, 8, 8};
@@ -230,6 +234,8 @@ class NullPlatform final : public platform::Platform {
   // The loop's reports: the pointer moves to pos as device motion, the display changes, any
   // other input is dispatched.
   void MovePointer(platform::TPoint pos);
+  void ChangeDisplay(int width, int height, platform::TRect desktop);
+  // The same with monitors side by side, the primary leftmost: the desktop is as high as it.
   void ChangeDisplay(int width, int height, int desktop);
   void Input();
   // Presses a key combination; true when a registered hotkey took it.
@@ -249,7 +255,9 @@ class NullPlatform final : public platform::Platform {
   bool CursorPos(platform::TPoint& pos) override;
   int ScreenWidth() override { return screenWidth; }
   int ScreenHeight() override { return screenHeight; }
-  int DesktopWidth() override { return desktopWidth; }
+  platform::TRect Desktop() override {
+    return {desktopLeft, desktopTop, desktopWidth, desktopHeight};
+  }
   platform::RegistryHive& CurrentUser() override { return hive ? *hive : registry; }
   std::uint16_t AddGlobalAtom(const String& name) override;
   bool RegisterSystemHotKey(platform::DialogPeer& window, int id, unsigned modifiers,

@@ -55,7 +55,7 @@ bool LinuxPlatform::ReportsEveryMotion() { return display_->ReportsEveryMotion()
 bool LinuxPlatform::CursorPos(platform::TPoint& pos) { return display_->CursorPos(pos); }
 int LinuxPlatform::ScreenWidth() { return display_->Screens().primaryWidth; }
 int LinuxPlatform::ScreenHeight() { return display_->Screens().primaryHeight; }
-int LinuxPlatform::DesktopWidth() { return display_->Screens().desktopWidth; }
+base::TRect LinuxPlatform::Desktop() { return display_->Screens().desktop; }
 
 int LinuxPlatform::ScreenDpi() {
   const QScreen* screen = QGuiApplication::primaryScreen();

@@ -32,7 +32,7 @@ class LinuxPlatform : public platform::Platform {
   bool CursorPos(platform::TPoint& pos) override;
   int ScreenWidth() override;
   int ScreenHeight() override;
-  int DesktopWidth() override;
+  base::TRect Desktop() override;
 
   platform::RegistryHive& CurrentUser() override;
 

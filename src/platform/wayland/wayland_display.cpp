@@ -26,12 +26,10 @@ platform::ScreenSizes SizesOf(const std::vector<ShownOutput>& outputs) {
     return o.rect.Left == 0 && o.rect.Top == 0;
   });
   const base::TRect& p = primary != outputs.end() ? primary->rect : outputs.front().rect;
-  long long left = outputs.front().rect.Left, right = left;
-  for (const ShownOutput& o : outputs) {
-    left = std::min<long long>(left, o.rect.Left);
-    right = std::max<long long>(right, static_cast<long long>(o.rect.Left) + o.rect.Width);
-  }
-  return {p.Width, p.Height, static_cast<int>(right - left)};
+  // The virtual desktop is the outputs' union; outputs may lie at negative positions.
+  base::TRect desktop = outputs.front().rect;
+  for (const ShownOutput& o : outputs) desktop = platform::Enclosing(desktop, o.rect);
+  return {p.Width, p.Height, desktop};
 }
 
 }  // namespace

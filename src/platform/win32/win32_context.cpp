@@ -11,8 +11,10 @@
 namespace platform::win32 {
 
 ScreenSizes Context::ReadMetrics() {
-  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-          GetSystemMetrics(SM_CXVIRTUALSCREEN)};
+  return {GetSystemMetrics(SM_CXSCREEN),
+          GetSystemMetrics(SM_CYSCREEN),
+          {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+           GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)}};
 }
 
 HWND Context::ActiveDialog() const {

@@ -48,10 +48,10 @@ struct Context {
   // Screen metrics, read again after WM_DISPLAYCHANGE and at least once a second (should a
   // change notice be missed).
   // NOTE: under Wine every GetSystemMetrics for the screen size costs three server calls, and
-  // the bar layout reads two of them on each 2 ms tick.
+  // the bar layout reads the virtual desktop on each 2 ms tick.
   int ScreenWidth() { return metrics_.Get().primaryWidth; }
   int ScreenHeight() { return metrics_.Get().primaryHeight; }
-  int DesktopWidth() { return metrics_.Get().desktopWidth; }
+  TRect Desktop() { return metrics_.Get().desktop; }
   void DisplayChanged() { metrics_.Invalidate(); }
 
   // The settings window (the first visible dialog), or nullptr.

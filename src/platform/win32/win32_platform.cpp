@@ -77,7 +77,7 @@ class Win32Platform final : public Platform {
 
   int ScreenWidth() override { return context_.ScreenWidth(); }
   int ScreenHeight() override { return context_.ScreenHeight(); }
-  int DesktopWidth() override { return context_.DesktopWidth(); }
+  TRect Desktop() override { return context_.Desktop(); }
 
   RegistryHive& CurrentUser() override { return hive_; }
 

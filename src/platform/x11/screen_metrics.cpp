@@ -45,9 +45,9 @@ platform::ScreenSizes ScreenMetrics::Read() {
   const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(c, root);
   xcb_randr_get_monitors_cookie_t monitors{};
   if (randr_) monitors = xcb_randr_get_monitors(c, root, 1);
-  // The virtual desktop is the root window.
+  // Without monitors, the root window is the primary monitor and the virtual desktop.
   if (auto* geo = xcb_get_geometry_reply(c, geometry, nullptr)) {
-    sizes = {geo->width, geo->height, geo->width};
+    sizes = {geo->width, geo->height, {0, 0, geo->width, geo->height}};
     std::free(geo);
   }
   if (!randr_) return sizes;
@@ -56,13 +56,16 @@ platform::ScreenSizes ScreenMetrics::Read() {
   bool found = false;
   for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem;
        xcb_randr_monitor_info_next(&it)) {
-    if (it.data->width == 0 || it.data->height == 0) continue;
-    if (!found || it.data->primary) {
-      sizes.primaryWidth = it.data->width;
-      sizes.primaryHeight = it.data->height;
-      found = true;
-      if (it.data->primary) break;
+    const xcb_randr_monitor_info_t& m = *it.data;
+    if (m.width == 0 || m.height == 0) continue;
+    const base::TRect monitor{m.x, m.y, m.width, m.height};
+    // The virtual desktop is the monitors' union: the root may reach beyond them.
+    sizes.desktop = found ? platform::Enclosing(sizes.desktop, monitor) : monitor;
+    if (!found || m.primary) {
+      sizes.primaryWidth = m.width;
+      sizes.primaryHeight = m.height;
     }
+    found = true;
   }
   std::free(reply);
   return sizes;

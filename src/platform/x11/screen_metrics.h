@@ -1,4 +1,4 @@
-// Primary monitor size and virtual desktop width from RandR, cached: a tick reads them every
+// Primary monitor size and the virtual desktop from RandR, cached: a tick reads them every
 // 2 ms. RandR and root configure events mark the cache stale; it is refreshed at least once a
 // second in any case.
 #pragma once

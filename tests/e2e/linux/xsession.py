@@ -69,14 +69,15 @@ def half(n):
     return int(n / 2)  # truncates toward zero
 
 
-def expected_bars(x, y, gap, width, screen_height, desktop_width):
-    """The four bar rectangles (left, top, width, height) once the layout has settled."""
+def expected_bars(x, y, gap, width, bottom, right, left=0, top=0):
+    """The four bar rectangles (left, top, width, height) once the layout has settled, on a
+    virtual desktop with those edges (for one at the origin: its height and width)."""
     h = half(width)
     return [
-        (x - h, 0, width, y - gap),
-        (x - h, y + gap, width, screen_height - (y + gap)),
-        (0, y - h, x - gap, width),
-        (x + gap, y - h, desktop_width - (x + gap), width),
+        (x - h, top, width, y - gap - top),
+        (x - h, y + gap, width, bottom - (y + gap)),
+        (left, y - h, x - gap - left, width),
+        (x + gap, y - h, right - (x + gap), width),
     ]
 
 

@@ -32,10 +32,10 @@ RECTS = [logical(o) for o in OUTPUTS]
 
 def expected_pieces(x, y):
     """(output, left, top, width, height) of each bar's piece on each output it crosses."""
-    primary_h = RECTS[0][3]
+    desktop_h = max(r[1] + r[3] for r in RECTS) - min(r[1] for r in RECTS)
     desktop_w = max(r[0] + r[2] for r in RECTS) - min(r[0] for r in RECTS)
     pieces = set()
-    for bl, bt, bw, bh in ws.expected_bars(x, y, ws.GAP, ws.WIDTH, primary_h, desktop_w):
+    for bl, bt, bw, bh in ws.expected_bars(x, y, ws.GAP, ws.WIDTH, desktop_h, desktop_w):
         for i, (ol, ot, ow, oh) in enumerate(RECTS):
             left, top = max(bl, ol), max(bt, ot)
             right, bottom = min(bl + bw, ol + ow), min(bt + bh, ot + oh)

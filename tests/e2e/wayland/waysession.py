@@ -129,7 +129,8 @@ class Session:
             if name in os.environ:
                 self.env[name] = os.environ[name]
 
-    def __init__(self, outputs=((1280, 720, 0, 0),), background="#0000ff", extra_config=""):
+    def __init__(self, outputs=((1280, 720, 0, 0),), background="#0000ff", extra_config="",
+                 rerender=False):
         self.prepare("kreuzlicht-wl-")
         self.env.update({
             "WLR_BACKENDS": "headless",
@@ -147,8 +148,12 @@ class Session:
             f.write("\n".join(lines) + "\n")
         self.sway_log = open(os.path.join(self.tmp, "sway.log"), "w")
         self.start_bus()
-        self.procs.append(self.spawn(["sway", "--config", sway_config], stdout=self.sway_log,
-                                     stderr=subprocess.STDOUT))
+        # NOTE: sway 1.7 misses the damage of a layer surface that moves or goes on a second
+        # output: its old pixels stay in later frames and screenshots. rerender draws every
+        # frame whole.
+        debug = ["-D", "damage=rerender"] if rerender else []
+        self.procs.append(self.spawn(["sway", *debug, "--config", sway_config],
+                                     stdout=self.sway_log, stderr=subprocess.STDOUT))
         socket = wait_for("the sway socket", self.find_socket)
         self.env["WAYLAND_DISPLAY"] = socket
         self.env["SWAYSOCK"] = wait_for("sway's IPC socket", self.find_ipc)

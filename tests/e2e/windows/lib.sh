@@ -5,8 +5,10 @@ set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 : "${KZL_EXE:?KZL_EXE must name Kreuzlicht.exe}"
-SCREEN_W=1920   # width of the virtual desktop
-SCREEN_H=1080   # height of the primary monitor
+# The virtual desktop's right and lower edges in X coordinates, where the bars end (its origin
+# is the X screen's).
+SCREEN_W=1920
+SCREEN_H=1080
 SETTINGS_KEY='HKCU\Software\Kreuzlicht\Settings'
 
 E2E_TMP=$(mktemp -d /tmp/kzl-e2e.XXXXXX)
@@ -53,11 +55,14 @@ wait_until() {
 }
 
 # A private X server (first free display), a window manager for focus, and a Wine prefix.
-# e2e_start two-monitors: Xorg with the dummy driver instead of Xvfb, with a primary monitor of
-# 1920x1080 and a second one of 1280x1024 right of it (Wine sees RandR outputs, not Xvfb's
-# RandR monitors).
+# With a layout, Xorg with the dummy driver instead of Xvfb (Wine sees RandR outputs, not Xvfb's
+# RandR monitors), a primary monitor of 1920x1080 and a second one of 1280x1024:
+#   e2e_start two-monitors    the second one right of the primary
+#   e2e_start primary-right   the second one left of the primary, which Wine then puts at
+#                             x = -1280 (the primary's top-left corner is Windows' origin)
 e2e_start() {
-  if [[ "${1:-}" == two-monitors ]]; then
+  local layout=${1:-} metrics
+  if [[ -n "$layout" ]]; then
     Xorg -displayfd 3 -config "$HERE/dummy-xorg.conf" -configdir "$E2E_TMP" -noreset \
       -nolisten tcp -logfile "$E2E_TMP/xorg.log" 3>"$E2E_TMP/display" >/dev/null 2>&1 &
   else
@@ -67,13 +72,22 @@ e2e_start() {
   XVFB_PID=$!
   wait_until 20 test -s "$E2E_TMP/display" || fail "the X server did not start"
   export DISPLAY=":$(cat "$E2E_TMP/display")"
-  if [[ "${1:-}" == two-monitors ]]; then
-    xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 --primary &&
+  case "$layout" in
+    two-monitors)
+      xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 --primary &&
+        xrandr --addmode DUMMY1 1280x1024 &&
+        xrandr --output DUMMY1 --mode 1280x1024 --right-of DUMMY0 || fail "cannot set up two monitors"
+      metrics="1920 1080 3200 0 0 1080" ;;
+    primary-right)
       xrandr --addmode DUMMY1 1280x1024 &&
-      xrandr --output DUMMY1 --mode 1280x1024 --right-of DUMMY0 || fail "cannot set up two monitors"
+        xrandr --output DUMMY1 --mode 1280x1024 --pos 0x0 \
+          --output DUMMY0 --mode 1920x1080 --pos 1280x0 --primary || fail "cannot set up two monitors"
+      metrics="1920 1080 3200 -1280 0 1080" ;;
+  esac
+  if [[ -n "$layout" ]]; then
     # NOTE: Wine saw only the first monitor until a client had asked for the monitor list once.
     xrandr --listmonitors >"$E2E_TMP/monitors.txt"
-    SCREEN_W=3200 SCREEN_H=1080   # virtual desktop width, primary monitor height
+    SCREEN_W=3200 SCREEN_H=1080
   fi
   # Openbox's own binding of Alt+Space (its window menu) would keep the key from the program.
   sed '/<keybind key="A-space">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$E2E_TMP/openbox-rc.xml"
@@ -83,18 +97,15 @@ e2e_start() {
   wineboot -i >"$E2E_TMP/wineboot.log" 2>&1 || fail "wineboot failed"
   # A crash must end the program, not wait on a dialog.
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-  if [[ "${1:-}" == two-monitors ]]; then
-    wait_until 30 desktop_is "$SCREEN_W" "$SCREEN_H" ||
+  if [[ -n "$layout" ]]; then
+    wait_until 30 metrics_are "$metrics" ||
       fail "Wine does not see the two monitors: $(wine "$KZL_PROBE" metrics 2>/dev/null)"
   fi
 }
 
-# desktop_is WIDTH HEIGHT: Wine reports that virtual desktop width and primary monitor height.
-desktop_is() {
-  local m
-  m=$(wine "$KZL_PROBE" metrics 2>/dev/null | tr -d '\r')
-  [[ "$(awk '{ print $3, $2 }' <<<"$m")" == "$1 $2" ]]
-}
+# metrics_are "PW PH DW DX DY DH": Wine reports that primary monitor width and height and that
+# virtual desktop width, left, top and height.
+metrics_are() { [[ "$(wine "$KZL_PROBE" metrics 2>/dev/null | tr -d '\r')" == "$1" ]]; }
 
 # seed NAME TYPE DATA: puts a value into the settings key before the program starts.
 seed() {

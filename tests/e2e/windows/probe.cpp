@@ -3,7 +3,8 @@
 //   probe hold-hotkey MODIFIERS VK SECONDS   holds a system-wide hotkey, prints "held" or "failed"
 //   probe message-text TITLE                 prints the texts of the message box with that title
 //   probe resources EXE                      prints the exe's version record, icon sizes, manifest
-//   probe metrics                            prints primary width and height, desktop width
+//   probe metrics                            prints primary width and height, desktop width,
+//                                            then the desktop's left, top and height
 //   probe windows CLASS                      prints "x y width height" of each visible top-level
 //                                            window of that class; fails when there is none
 //   probe styles CLASS                       the same as "STYLE EXSTYLE width height title" (hex
@@ -411,7 +412,10 @@ int wmain(int argc, wchar_t** argv) {
     GetDesktopWindow();
     Print(std::to_wstring(GetSystemMetrics(SM_CXSCREEN)) + L" " +
           std::to_wstring(GetSystemMetrics(SM_CYSCREEN)) + L" " +
-          std::to_wstring(GetSystemMetrics(SM_CXVIRTUALSCREEN)));
+          std::to_wstring(GetSystemMetrics(SM_CXVIRTUALSCREEN)) + L" " +
+          std::to_wstring(GetSystemMetrics(SM_XVIRTUALSCREEN)) + L" " +
+          std::to_wstring(GetSystemMetrics(SM_YVIRTUALSCREEN)) + L" " +
+          std::to_wstring(GetSystemMetrics(SM_CYVIRTUALSCREEN)));
     return 0;
   }
   Print(

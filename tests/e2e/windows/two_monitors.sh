@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A second monitor right of the primary one: the right bar runs across the whole virtual
-# desktop (3200 wide), the bottom bar stops at the primary monitor's bottom edge (1080), also
+# desktop (3200 wide), the bottom bar to its lower edge, the primary monitor's (1080), also
 # when the pointer is on the second monitor (1024 high there).
 source "$(dirname "$0")/lib.sh"
 e2e_start two-monitors

@@ -257,7 +257,9 @@ TEST_F(FileHiveTest, TwoProcessesWritingAtOnceLoseNothing) {
     children[c] = ::fork();
     ASSERT_GE(children[c], 0);
     if (children[c] == 0) {
-      FileHive hive(File(), nullptr);
+      // What counts is that no write is lost; each save's fsync can take seconds on a busy
+      // disk, so a writer waits for the lock as long as it must.
+      FileHive hive(File(), nullptr, std::chrono::minutes(1));
       bool ok = true;
       for (int i = 0; i < kWrites; ++i) {
         const auto key = hive.OpenKey(kSettings, true, kAll);

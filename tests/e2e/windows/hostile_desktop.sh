@@ -46,8 +46,7 @@ case_value_events() {
   wine "$KZL_PROBE" value-events 60 >"$E2E_TMP/values.log" 2>&1 &
   local listener=$!
   wait_until 20 grep -q ready "$E2E_TMP/values.log" || fail "the probe cannot listen"
-  # Übernehmen, Abstand, Balkenbreite, then the picker; one cell on, and chosen.
-  type_into 3 ""
+  # From Übernehmen past Abstand and Balkenbreite to the picker; one cell on, and chosen.
   focus_settings
   xdotool key Tab Tab Tab Right space
   wait_until 10 grep -q 'value-change KreuzlichtColorGrid' "$E2E_TMP/values.log" ||

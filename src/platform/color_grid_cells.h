@@ -2,6 +2,8 @@
 // cell a point falls in: one geometry for every backend, so that each draws the same grid.
 #pragma once
 
+#include <string>
+
 #include "platform/platform.h"
 
 namespace platform {
@@ -26,6 +28,17 @@ inline int ColorCellAt(const ColorGridView& grid, TPoint p, int width, int heigh
   for (int cell = 0; cell < count; ++cell)
     if (ColorCellBounds(grid, cell, width, height).Contains(p)) return cell;
   return -1;
+}
+
+// The selected colour as a screen reader says it, from its red, green and blue parts:
+// "Rot 0, Grün 255, Blau 0".
+inline String ColorValueText(int red, int green, int blue) {
+  const auto part = [](const char16_t* name, int value) {
+    String text = name;
+    for (const char c : std::to_string(value)) text += static_cast<char16_t>(c);
+    return text;
+  };
+  return part(u"Rot ", red) + part(u", Gr\u00fcn ", green) + part(u", Blau ", blue);
 }
 
 }  // namespace platform

@@ -1,12 +1,14 @@
 #include "platform/qt/dialog_window.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
+#include "platform/control_order.h"
 #include "platform/qt/dialog_controls.h"
 #include "platform/qt/display_backend.h"
 #include "platform/qt/qt_color.h"
@@ -154,6 +156,13 @@ std::unique_ptr<platform::ControlPeer> DialogWindow::CreateControl(
       QWidget::setTabOrder(tabStops_[i - 1].second, tabStops_[i].second);
     // The first tab stop holds the focus when the window opens.
     tabStops_.front().second->setFocus(Qt::OtherFocusReason);
+  }
+  infos_.push_back(info);
+  widgets_.emplace_back(made.widget);
+  for (std::size_t i = 0; i < infos_.size(); ++i) {
+    auto* label = qobject_cast<QLabel*>(widgets_[i].data());
+    const int named = platform::LabelledControl(infos_, i);
+    if (label && named >= 0) label->setBuddy(widgets_[static_cast<std::size_t>(named)]);
   }
   return std::move(made.peer);
 }

@@ -44,6 +44,10 @@ class DialogWindow : public WindowBase {
   bool applying_ = false;
   mutable std::optional<platform::FrameInsets> frame_;
   std::vector<std::pair<int, QPointer<QWidget>>> tabStops_;
+  // Every control as it was made, for the labels' buddies (screen readers name a control by
+  // its buddy label).
+  std::vector<platform::ControlInfo> infos_;
+  std::vector<QPointer<QWidget>> widgets_;
 };
 
 }  // namespace qt

@@ -9,6 +9,7 @@
 
 #include "platform/color_grid_cells.h"
 #include "platform/qt/qt_color.h"
+#include "platform/qt/qt_text.h"
 
 namespace qt {
 
@@ -51,6 +52,15 @@ SwatchPicker::SwatchPicker(QWidget* parent, base::TColor frameColor,
 void SwatchPicker::SetGrid(const platform::ColorGridView& grid) {
   grid_ = grid;
   update();
+  // Screen readers read the selected colour as the picker's description (Qt reports a change).
+  const auto selected = static_cast<std::size_t>(grid_.selected);
+  if (grid_.selected < 0 || selected >= grid_.cells.size()) {
+    setAccessibleDescription({});
+    return;
+  }
+  const QColor color = ToQColor(grid_.cells[selected].color);
+  setAccessibleDescription(
+      ToQString(platform::ColorValueText(color.red(), color.green(), color.blue())));
 }
 
 QRect SwatchPicker::CellRect(int cell) const {

@@ -30,11 +30,52 @@ void PlaceBars(const std::vector<BarPlacement>& batch) {
   for (const BarPlacement& p : batch) PlaceOne(p);
 }
 
+// NOTE: DWMWA_CLOAKED (Windows 8 and later): a window on another virtual desktop, or one the
+// shell keeps out of sight, is cloaked while it counts as visible. dwmapi is looked up at run
+// time.
+bool Cloaked(HWND hwnd) {
+  using GetAttribute = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+  constexpr DWORD kCloakedAttribute = 14;
+  static const GetAttribute get = [] {
+    HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
+    return dwm ? reinterpret_cast<GetAttribute>(
+                     reinterpret_cast<void*>(GetProcAddress(dwm, "DwmGetWindowAttribute")))
+               : nullptr;
+  }();
+  DWORD cloaked = 0;
+  return get && SUCCEEDED(get(hwnd, kCloakedAttribute, &cloaked, sizeof cloaked)) && cloaked != 0;
+}
+
+// The z-order from the top down to the lowest of the bars: the bars and the windows of other
+// programs (ours, the settings window among them, never cover the cross).
+std::vector<StackEntry> StackAboveBars(const std::vector<HWND>& bars) {
+  std::vector<StackEntry> stack;
+  const DWORD ours = GetCurrentProcessId();
+  std::size_t left = bars.size();
+  for (HWND w = GetTopWindow(nullptr); w && left > 0; w = GetWindow(w, GW_HWNDNEXT)) {
+    const bool bar = std::find(bars.begin(), bars.end(), w) != bars.end();
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (!bar && process == ours) continue;
+    RECT r{};
+    GetWindowRect(w, &r);
+    StackEntry entry{reinterpret_cast<std::uintptr_t>(w), bar,
+                     TRect{r.left, r.top, r.right - r.left, r.bottom - r.top}};
+    if (bar) {
+      --left;
+    } else {
+      entry.visible = IsWindowVisible(w) != FALSE;
+      entry.cloaked = entry.visible && Cloaked(w);
+    }
+    stack.push_back(entry);
+  }
+  return stack;
+}
+
 }  // namespace
 
 Win32Bar::Win32Bar(Context& context, const WindowState& state, WindowEvents* events)
     : Win32Window(context, events, state.color),
-      taskbarEntry_(state.taskbarEntry),
       bounds_(state.bounds),
       alphaEnabled_(state.alphaBlend),
       alphaValue_(state.alphaBlendValue),
@@ -42,11 +83,14 @@ Win32Bar::Win32Bar(Context& context, const WindowState& state, WindowEvents* eve
   // A bar's initial size may be empty; the window gets its real size when it is shown.
   const TRect initial{bounds_.Left, bounds_.Top, std::max(bounds_.Width, 1),
                       std::max(bounds_.Height, 1)};
-  const DWORD style = WS_CLIPCHILDREN | WS_POPUP | (state.enabled ? 0 : WS_DISABLED);
+  // Disabled whatever its form's Enabled says: a bar takes no input, and the four are alike.
+  const DWORD style = WS_CLIPCHILDREN | WS_POPUP | WS_DISABLED;
   Create(ExStyle(), style, initial, nullptr, state.caption);
   if (!hwnd_) return;
   shownBounds_ = initial;
   ApplyAlpha();
+  if (state.taskbarEntry)
+    taskbarEntry_ = std::make_unique<TaskbarEntry>(context_, events_, state.caption);
   context_.bars.push_back(this);  // it shows with its first look
 }
 
@@ -55,13 +99,10 @@ Win32Bar::~Win32Bar() { std::erase(context_.bars, this); }
 DWORD Win32Bar::ExStyle() const {
   DWORD ex = 0;
   if (topmost_) ex |= WS_EX_TOPMOST;
-  if (taskbarEntry_) ex |= WS_EX_APPWINDOW;
   // NOTE: WS_EX_TRANSPARENT makes a window click-through only together with WS_EX_LAYERED.
-  ex |= WS_EX_LAYERED | WS_EX_TRANSPARENT;
-  // NOTE: Wine gives a WS_EX_NOACTIVATE window no taskbar entry, WS_EX_APPWINDOW or not. The
-  // bar with the taskbar entry goes without it: it answers MA_NOACTIVATE and hands any
-  // activation on to the settings window.
-  if (!taskbarEntry_) ex |= WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+  // Windows keeps an app window on one virtual desktop and cloaks it on the others; a tool
+  // window shows on every desktop.
+  ex |= WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
   return ex;
 }
 
@@ -86,12 +127,11 @@ bool Win32Bar::TakeLook(const WindowLook& look, unsigned changes, BarPlacement& 
     alphaValue_ = look.alphaBlendValue;
     ApplyAlpha();
   }
-  // A bar with no area shows nothing. A bar is hidden then, but the one with the taskbar entry
-  // stays mapped with no size where it was (hidden, the entry would go).
-  const bool wantArea = look.visible && !bounds_.Empty();
-  const bool wantMapped = wantArea || (taskbarEntry_ && (look.visible || mapped_));
-  const TRect target = wantArea ? bounds_ : TRect{shownBounds_.Left, shownBounds_.Top, 0, 0};
-  const bool move = wantMapped && !(target == shownBounds_);
+  // The entry comes with the form's first showing and stays (the hotkey hides only the bars).
+  if (look.visible && taskbarEntry_) taskbarEntry_->Show();
+  // A bar with no area shows nothing: it is hidden then.
+  const bool wantMapped = look.visible && !bounds_.Empty();
+  const bool move = wantMapped && !(bounds_ == shownBounds_);
   const bool restack = (changes & (kChangeTopmost | kChangeRaise)) != 0;
   if (!move && !restack && wantMapped == mapped_) return false;
   UINT flags = SWP_NOACTIVATE | SWP_NOOWNERZORDER;
@@ -103,8 +143,8 @@ bool Win32Bar::TakeLook(const WindowLook& look, unsigned changes, BarPlacement& 
   // does nothing to one that was not topmost: a raise of that one goes to HWND_TOP.
   HWND insertAfter = HWND_TOPMOST;
   if (!topmost_) insertAfter = (changes & kChangeTopmost) ? HWND_NOTOPMOST : HWND_TOP;
-  placement = {hwnd_, insertAfter, target, flags};
-  if (move) shownBounds_ = target;
+  placement = {hwnd_, insertAfter, bounds_, flags};
+  if (move) shownBounds_ = bounds_;
   mapped_ = wantMapped;
   return true;
 }
@@ -113,19 +153,11 @@ LRESULT Win32Bar::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_NCHITTEST: return HTTRANSPARENT;
-    case WM_ACTIVATE:
-      // The taskbar entry or Alt+Tab chose the bar: the settings window comes instead (posted:
-      // activation does not change while it is being handled).
-      if (taskbarEntry_ && LOWORD(wParam) != WA_INACTIVE && context_.loopWindow)
-        PostMessageW(context_.loopWindow, kMsgShowSettings, 0, 0);
-      return 0;
     case WM_SYSCOMMAND:
-      // A bar is never minimized, maximized, moved or sized by the system; the taskbar's
-      // restore or minimize of the bar with the entry shows the settings window. Closing it
-      // from the taskbar closes its form.
-      if ((wParam & 0xFFF0) == SC_CLOSE) break;
-      if (taskbarEntry_) context_.ShowSettings();
-      return 0;
+      // A bar is never minimised, maximised, moved or sized by the system; any other command
+      // (a broadcast one too) goes its usual way.
+      if (IsPlacementCommand(wParam)) return 0;
+      break;
     default: break;
   }
   return Win32Window::Handle(hwnd, msg, wParam, lParam);
@@ -142,32 +174,24 @@ void UpdateBars(const Context& context, const std::vector<WindowUpdate>& updates
   PlaceBars(batch);
 }
 
-void KeepBarsOnTop(const Context& context) {
+unsigned KeepBarsOnTop(Context& context) {
   std::vector<HWND> bars;
   for (const Win32Bar* bar : context.bars)
     if (bar->Topmost() && bar->ShowsArea()) bars.push_back(bar->Hwnd());
-  if (bars.empty()) return;
-  // From the top of the z-order down to the last bar: a visible window of another program on
-  // the way lies above a bar.
-  const DWORD ours = GetCurrentProcessId();
-  std::size_t left = bars.size();
-  bool covered = false;
-  for (HWND w = GetTopWindow(nullptr); w && left > 0 && !covered; w = GetWindow(w, GW_HWNDNEXT)) {
-    if (std::find(bars.begin(), bars.end(), w) != bars.end()) {
-      --left;
-      continue;
-    }
-    DWORD process = 0;
-    GetWindowThreadProcessId(w, &process);
-    covered = process != ours && IsWindowVisible(w);
+  if (bars.empty()) return 0;
+  RaiseGuard& guard = context.raiseGuard;
+  const RaiseGuard::Verdict verdict =
+      guard.Look(StackAboveBars(bars), static_cast<long long>(GetTickCount64()));
+  if (verdict.raise) {
+    std::vector<BarPlacement> batch;
+    batch.reserve(bars.size());
+    for (HWND bar : bars)
+      batch.push_back(
+          {bar, HWND_TOPMOST, {}, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER});
+    PlaceBars(batch);
+    guard.Raised(StackAboveBars(bars));
   }
-  if (!covered) return;
-  std::vector<BarPlacement> batch;
-  batch.reserve(bars.size());
-  for (HWND bar : bars)
-    batch.push_back(
-        {bar, HWND_TOPMOST, {}, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER});
-  PlaceBars(batch);
+  return static_cast<unsigned>(verdict.lookAgainMs);
 }
 
 }  // namespace platform::win32

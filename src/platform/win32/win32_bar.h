@@ -6,10 +6,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/win32/win32_context.h"
+#include "platform/win32/win32_taskbar_entry.h"
 #include "platform/win32/win32_window.h"
 
 namespace platform::win32 {
@@ -28,7 +30,7 @@ class Win32Bar final : public Win32Window, public BarPeer {
   ~Win32Bar() override;
 
   bool Topmost() const { return topmost_; }
-  // The window is on screen with an area (a collapsed main bar is not).
+  // The window is on screen with an area.
   bool ShowsArea() const { return mapped_ && shownBounds_.Width > 0 && shownBounds_.Height > 0; }
 
   int Dpi() const override;
@@ -43,14 +45,15 @@ class Win32Bar final : public Win32Window, public BarPeer {
   DWORD ExStyle() const;
   void ApplyAlpha();
 
-  bool taskbarEntry_;
+  // The program's taskbar entry, when this bar's form carries it: a window of its own, so that
+  // the four bars are alike.
+  std::unique_ptr<TaskbarEntry> taskbarEntry_;
   TRect bounds_;
   bool alphaEnabled_;
   std::uint8_t alphaValue_;
   bool topmost_;
 
-  // What is on screen now. The bar with the taskbar entry, once shown, stays mapped for it:
-  // when it shows nothing it keeps its place with no size.
+  // What is on screen now.
   TRect shownBounds_{};
   bool mapped_ = false;
 };
@@ -58,8 +61,9 @@ class Win32Bar final : public Win32Window, public BarPeer {
 // Puts the final look of several bars of this backend on screen, their windows moved in one
 // batch; a bar of another platform is passed over.
 void UpdateBars(const Context& context, const std::vector<WindowUpdate>& updates);
-// Raises the shown topmost bars above the rest when a visible window of another program is
-// above one of them; does nothing otherwise.
-void KeepBarsOnTop(const Context& context);
+// Raises the shown topmost bars above the rest when a window of another program covers one of
+// them, as the context's RaiseGuard decides. Returns when to look again (ms; 0: at the next
+// event).
+unsigned KeepBarsOnTop(Context& context);
 
 }  // namespace platform::win32

@@ -1,6 +1,7 @@
 // Our colour picker: an owner-drawn grid of the swatches the class library lays out
 // (ColorGridView). Keys (arrows, Home/End, Space/Enter) and clicks go to the class library,
-// which sends the grid back; the "…" cell's colour dialog is the system's.
+// which sends the grid back; the "…" cell's colour dialog is the system's. Screen readers get
+// its name from its label (the window text) and the selected colour as its value.
 #include <windows.h>
 
 #include <commdlg.h>
@@ -9,9 +10,11 @@
 #include <optional>
 
 #include "platform/color_grid_cells.h"
+#include "platform/win32/win32_accessible_value.h"
 #include "platform/win32/win32_control.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_dialog.h"
+#include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window_proc.h"
 
 namespace platform::win32 {
@@ -41,6 +44,17 @@ class ColorGrid final : public Win32Control {
   void ShowColorGrid(const ColorGridView& grid) override {
     grid_ = grid;
     if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+    UpdateValue();
+  }
+
+  void UpdateValue() {
+    const auto selected = static_cast<std::size_t>(grid_.selected);
+    if (grid_.selected < 0 || selected >= grid_.cells.size()) {
+      value_.Set(hwnd_, {});
+      return;
+    }
+    const COLORREF color = ToColorRef(grid_.cells[selected].color);
+    value_.Set(hwnd_, Wide(ColorValueText(GetRValue(color), GetGValue(color), GetBValue(color))));
   }
 
   bool OpenColorDialog(TColor initial, TColor& chosen) override {
@@ -177,6 +191,7 @@ class ColorGrid final : public Win32Control {
   TColor flatColor_;
   HFONT font_ = nullptr;            // owned by the settings window
   COLORREF customColors_[16] = {};  // the colour dialog's own "custom colours" row
+  AccessibleValue value_;           // goes before the window does
 };
 
 }  // namespace
@@ -201,6 +216,7 @@ std::unique_ptr<Win32Control> CreateColorGrid(Win32Dialog& parent, const Control
   HWND hwnd = CreateWindowExW(0, kGridClass, L"", style, 0, 0, 0, 0, parent.Hwnd(), nullptr,
                               GetModuleHandleW(nullptr), grid.get());
   grid->SetHandle(hwnd);
+  grid->UpdateValue();
   return grid;
 }
 

@@ -26,6 +26,7 @@ HWND Context::ActiveDialog() const {
 void Context::ShowSettings() const {
   const HWND dialog = ActiveDialog();
   if (!dialog) return;
+  if (IsIconic(dialog)) ShowWindow(dialog, SW_RESTORE);
   // NOTE: a window that is not in the foreground may only take it with the foreground rights
   // (a second start hands them over with AllowSetForegroundWindow).
   SetForegroundWindow(dialog);

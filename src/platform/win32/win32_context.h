@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/raise_guard.h"
 #include "platform/screen_cache.h"
 
 namespace platform::win32 {
@@ -24,14 +25,12 @@ constexpr const wchar_t* kLoopClass = L"KreuzlichtLoop";
 // The message a second start sends the first one's loop window: show the settings window.
 constexpr const wchar_t* kShowMessageName = L"Kreuzlicht.ShowSettings";
 
-// SetTimer ids on the loop window: the modal fallback, the second look at the z-order after
-// another window came up, then one per Win32Timer.
+// SetTimer ids on the loop window: the modal fallback, the next look at the z-order after
+// another window came up, the session's once-a-second look, then one per Win32Timer.
 constexpr UINT_PTR kModalTimerId = 1;
 constexpr UINT_PTR kRestackTimerId = 2;
-constexpr UINT_PTR kFirstTimerId = 3;
-// NOTE: the foreground event comes before the new foreground window is raised; the z-order is
-// looked at again once it has settled.
-constexpr UINT kRestackSettleMs = 250;
+constexpr UINT_PTR kSessionTimerId = 3;  // session notices not registered yet, or paused
+constexpr UINT_PTR kFirstTimerId = 4;
 
 struct Context {
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -42,6 +41,7 @@ struct Context {
   std::vector<Win32Timer*> timers;
   bool quitting = false;
   bool restackPosted = false;  // a kMsgRestack waits in the loop window's queue
+  RaiseGuard raiseGuard;       // when the bars are raised above other windows
   // While the session is locked or disconnected, no timer shot fires.
   bool sessionPaused = false;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/control_order.h"
 #include "platform/win32/win32_control.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_text.h"
@@ -180,20 +181,24 @@ void Win32Dialog::RemoveControl(Win32Control* control) {
   if (lastFocus_ == control->Hwnd()) lastFocus_ = nullptr;
 }
 
-// The dialog manager walks tab stops in z-order: order the children by their tab order, the
-// controls that are no tab stop after them.
+// The dialog manager walks tab stops in z-order, and screen readers name a control by the
+// label just before it: each label goes right before the control it names.
 void Win32Dialog::OrderTabStops() {
-  std::vector<Win32Control*> order = controls_;
-  std::stable_sort(order.begin(), order.end(), [](const Win32Control* a, const Win32Control* b) {
-    const int ka = a->TabOrder() < 0 ? 1 << 30 : a->TabOrder();
-    const int kb = b->TabOrder() < 0 ? 1 << 30 : b->TabOrder();
-    return ka < kb;
-  });
+  std::vector<ControlInfo> infos;
+  infos.reserve(controls_.size());
+  for (const Win32Control* control : controls_) infos.push_back(control->Info());
   HWND after = HWND_TOP;
-  for (Win32Control* control : order) {
-    SetWindowPos(control->Hwnd(), after, 0, 0, 0, 0,
+  for (const std::size_t i : ChildOrder(infos)) {
+    const HWND hwnd = controls_[i]->Hwnd();
+    SetWindowPos(hwnd, after, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-    after = control->Hwnd();
+    after = hwnd;
+    // NOTE: the colour picker is of a class screen readers do not know; they read its window
+    // text as its name, which its label gives.
+    const int named = LabelledControl(infos, i);
+    if (named >= 0 && infos[static_cast<std::size_t>(named)].kind == ControlKind::ColorPicker)
+      SetWindowTextW(controls_[static_cast<std::size_t>(named)]->Hwnd(),
+                     Wide(infos[i].text).c_str());
   }
 }
 
@@ -257,9 +262,19 @@ LRESULT Win32Dialog::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC: {
       const HDC dc = reinterpret_cast<HDC>(wParam);
       SetBkColor(dc, ToColorRef(color_));
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      // Text on the face of a dialog in the colour the system gives it (High Contrast too).
+      SetTextColor(dc, GetSysColor(color_ == base::clBtnFace ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
       return reinterpret_cast<LRESULT>(brush_);
     }
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+      // NOTE: only top-level windows hear of a change of the system's colours or settings; the
+      // common controls need it passed on to draw in the new scheme.
+      Win32Window::Handle(hwnd, msg, wParam, lParam);
+      for (Win32Control* control : controls_) SendMessageW(control->Hwnd(), msg, wParam, lParam);
+      RedrawWindow(hwnd_, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+      return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
         const HWND focus = GetFocus();

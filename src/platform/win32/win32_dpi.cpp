@@ -8,12 +8,28 @@ namespace {
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 using GetDpiForSystemFn = UINT(WINAPI*)();
 using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 
 template <class F>
 F User32(const char* name) {
   HMODULE user32 = GetModuleHandleW(L"user32.dll");
   return user32 ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
                 : nullptr;
+}
+
+// NOTE: Windows 8.1 and Windows 10 before 1607 have no GetDpiForWindow; shcore's
+// GetDpiForMonitor (effective DPI, type 0) tells the DPI of the window's monitor there.
+int MonitorDpi(HWND hwnd) {
+  static const auto getDpiForMonitor = [] {
+    HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    return shcore ? reinterpret_cast<GetDpiForMonitorFn>(
+                        reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                  : nullptr;
+  }();
+  UINT x = 0, y = 0;
+  if (!getDpiForMonitor) return 0;
+  HMONITOR monitor = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
+  return monitor && SUCCEEDED(getDpiForMonitor(monitor, 0, &x, &y)) ? static_cast<int>(y) : 0;
 }
 
 int DeviceDpi() {
@@ -40,6 +56,8 @@ int WindowDpi(HWND hwnd) {
     UINT dpi = getDpiForWindow(hwnd);
     if (dpi > 0) return static_cast<int>(dpi);
   }
+  if (hwnd && !getDpiForWindow)
+    if (const int dpi = MonitorDpi(hwnd); dpi > 0) return dpi;
   return SystemDpi();
 }
 

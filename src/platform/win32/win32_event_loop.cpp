@@ -1,12 +1,21 @@
 // The event loop. One wait covers the message queue and every pending millisecond shot; after
 // it, a signalled timer fires and the queue is emptied. Every message that is not the loop
-// window's own work counts as input for the class library.
+// window's own work, a timer's or a repaint counts as input for the class library.
 #include "platform/win32/win32_event_loop.h"
 
 #include "platform/win32/win32_timer.h"
 
 namespace platform::win32 {
 namespace {
+
+// NOTE: WM_SYSTIMER (the caret's blink), other programs' and controls' WM_TIMER and WM_PAINT
+// come by themselves, several a second while an edit box has the focus; they change nothing
+// the bars follow, so they do not wake the tick.
+constexpr UINT kSysTimer = 0x0118;
+
+bool CountsAsInput(UINT message) {
+  return message != WM_TIMER && message != kSysTimer && message != WM_PAINT;
+}
 
 void DispatchPending(Context& context) {
   MSG msg;
@@ -20,7 +29,7 @@ void DispatchPending(Context& context) {
       DispatchMessageW(&msg);
       continue;
     }
-    if (context.loopEvents) context.loopEvents->OnInput();
+    if (context.loopEvents && CountsAsInput(msg.message)) context.loopEvents->OnInput();
     // Tab, Shift+Tab and the arrow keys move between the settings window's controls.
     if (const HWND dialog = context.ActiveDialog()) {
       context.ownDialogMessage = &msg;

@@ -19,6 +19,7 @@ namespace {
 
 constexpr USHORT kGenericDesktop = 0x01;  // HID usage page
 constexpr USHORT kMouse = 0x02;           // HID usage on that page
+constexpr UINT kSessionLookMs = 1000;
 
 // A hook procedure gets no data of its own: the context of the one loop window of this thread.
 thread_local Context* filterContext = nullptr;
@@ -47,9 +48,14 @@ LoopWindow::LoopWindow(Context& context)
                           context_.instance, this);
   if (!hwnd_) return;
   context_.loopWindow = hwnd_;
+  // NOTE: a copy that runs elevated hears a second start, and the taskbar's restart, only when
+  // it lets their messages through the isolation of integrity levels.
+  for (const UINT message : {showMessage_, taskbarCreated_})
+    if (message) ChangeWindowMessageFilterEx(hwnd_, message, MSGFLT_ALLOW, nullptr);
   const RAWINPUTDEVICE mouse{kGenericDesktop, kMouse, RIDEV_INPUTSINK, hwnd_};
   rawInput_ = RegisterRawInputDevices(&mouse, 1, sizeof mouse) != FALSE;
   sessionNotices_ = WTSRegisterSessionNotification(hwnd_, NOTIFY_FOR_THIS_SESSION) != FALSE;
+  UpdateSessionTimer();
   filterContext = &context_;
   filter_ =
       SetWindowsHookExW(WH_MSGFILTER, &LoopWindow::ModalFilter, nullptr, GetCurrentThreadId());
@@ -76,9 +82,10 @@ LRESULT LoopWindow::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kModalTimerId) {
         context_.RunDueShots();
+      } else if (wParam == kSessionTimerId) {
+        SessionLook();
       } else if (wParam == kRestackTimerId) {
-        KillTimer(hwnd, kRestackTimerId);
-        KeepBarsOnTop(context_);
+        LookAtStack();
       } else if (Win32Timer* timer = context_.FindTimer(wParam)) {
         timer->SystemTimerFired();
       }
@@ -92,18 +99,26 @@ LRESULT LoopWindow::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case kMsgShowSettings: context_.ShowSettings(); return 0;
     case kMsgRestack:
       context_.restackPosted = false;
-      KeepBarsOnTop(context_);
-      SetTimer(hwnd, kRestackTimerId, kRestackSettleMs, nullptr);
+      LookAtStack();
       return 0;
     default:
       if (msg == showMessage_ && showMessage_ != 0) {
         context_.ShowSettings();
         return 0;
       }
-      if (msg == taskbarCreated_ && taskbarCreated_ != 0) KeepBarsOnTop(context_);
+      if (msg == taskbarCreated_ && taskbarCreated_ != 0) LookAtStack();
       break;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// Raises the bars when they are covered, and looks again when the guard asks for it.
+void LoopWindow::LookAtStack() {
+  const unsigned again = KeepBarsOnTop(context_);
+  if (again > 0)
+    SetTimer(hwnd_, kRestackTimerId, again, nullptr);
+  else
+    KillTimer(hwnd_, kRestackTimerId);
 }
 
 // NOTE: while the session is locked or disconnected the pointer cannot be read and nothing of
@@ -120,6 +135,29 @@ void LoopWindow::SessionChanged(WPARAM change) {
     default: return;
   }
   context_.SetSessionPaused(locked_ || disconnected_);
+  UpdateSessionTimer();
+}
+
+// NOTE: at a logon the terminal services may not be up yet, and the session's registration
+// fails: it is tried again once a second until it holds. A notice that the session is back may
+// be missed: while the session rests, the pointer is read once a second (which fails while the
+// session is locked), and the ticks go on once it can be read again.
+void LoopWindow::SessionLook() {
+  if (!sessionNotices_)
+    sessionNotices_ = WTSRegisterSessionNotification(hwnd_, NOTIFY_FOR_THIS_SESSION) != FALSE;
+  POINT pointer{};
+  if (context_.sessionPaused && GetCursorPos(&pointer)) {
+    locked_ = disconnected_ = false;
+    context_.SetSessionPaused(false);
+  }
+  UpdateSessionTimer();
+}
+
+void LoopWindow::UpdateSessionTimer() {
+  if (!sessionNotices_ || context_.sessionPaused)
+    SetTimer(hwnd_, kSessionTimerId, kSessionLookMs, nullptr);
+  else
+    KillTimer(hwnd_, kSessionTimerId);
 }
 
 // NOTE: IsDialogMessage passes every message through the filter (MSGF_DIALOGBOX), also those of

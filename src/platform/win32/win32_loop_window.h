@@ -26,6 +26,9 @@ class LoopWindow {
   LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   void SessionChanged(WPARAM change);
+  void SessionLook();
+  void UpdateSessionTimer();
+  void LookAtStack();
 
   Context& context_;
   const UINT showMessage_;     // a second start of the program asks for the settings window

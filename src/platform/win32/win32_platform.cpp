@@ -18,6 +18,7 @@
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_single_instance.h"
 #include "platform/win32/win32_stacking.h"
+#include "platform/win32/win32_taskbar_entry.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_timer.h"
 #include "platform/win32/win32_window.h"
@@ -38,6 +39,7 @@ class Win32Platform final : public Platform {
                              ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     Win32Window::RegisterWindowClass(context_.instance);
+    TaskbarEntry::RegisterWindowClass(context_.instance);
     RegisterColorGridClass(context_.instance);
   }
 
@@ -85,8 +87,13 @@ class Win32Platform final : public Platform {
 
   bool RegisterSystemHotKey(DialogPeer& window, int id, unsigned modifiers, unsigned key) override {
     const Win32Dialog* w = FindPeer(context_.dialogs, &window);
+    if (!w || !w->Hwnd()) return false;
     // A held combination toggles once: the key's auto-repeat sends no further WM_HOTKEY.
-    return w && w->Hwnd() && RegisterHotKey(w->Hwnd(), id, modifiers | MOD_NOREPEAT, key) != FALSE;
+    if (RegisterHotKey(w->Hwnd(), id, modifiers | MOD_NOREPEAT, key)) return true;
+    // NOTE: Windows before 7 refuses MOD_NOREPEAT as an invalid parameter; there the
+    // combination repeats.
+    return GetLastError() != ERROR_HOTKEY_ALREADY_REGISTERED &&
+           RegisterHotKey(w->Hwnd(), id, modifiers, key) != FALSE;
   }
 
   bool UnregisterSystemHotKey(DialogPeer& window, int id) override {

@@ -38,7 +38,10 @@ bool ClaimSession() {
   // NOTE: Local\ is the session's namespace; the SID keeps another user's copy (run as) apart.
   const std::wstring name = L"Local\\Kreuzlicht-" + UserSid();
   HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-  if (!mutex) return true;  // no claim to be had: run rather than refuse to start
+  // NOTE: a copy that runs elevated (an autostart "with highest privileges") holds a mutex this
+  // one may not open: that copy is running. Any other failure leaves no claim to be had: run
+  // rather than refuse to start.
+  if (!mutex) return GetLastError() != ERROR_ACCESS_DENIED;
   if (GetLastError() != ERROR_ALREADY_EXISTS) return true;  // held until the process ends
   CloseHandle(mutex);
   return false;

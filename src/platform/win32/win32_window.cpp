@@ -11,7 +11,19 @@ COLORREF ToColorRef(TColor color) {
   return static_cast<COLORREF>(color & 0xFFFFFF);
 }
 
-bool Win32Window::RegisterWindowClass(HINSTANCE instance) {
+bool IsPlacementCommand(WPARAM command) {
+  // NOTE: the low four bits of a system command are the system's own.
+  switch (command & 0xFFF0) {
+    case SC_RESTORE:
+    case SC_MINIMIZE:
+    case SC_MAXIMIZE:
+    case SC_MOVE:
+    case SC_SIZE: return true;
+    default: return false;
+  }
+}
+
+bool Win32Window::RegisterWindowClass(HINSTANCE instance, const wchar_t* className) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   // No CS_HREDRAW or CS_VREDRAW: a bar that moves or changes its size keeps the pixels it had (all
@@ -21,7 +33,7 @@ bool Win32Window::RegisterWindowClass(HINSTANCE instance) {
   wc.hInstance = instance;
   wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  wc.lpszClassName = kClassName;
+  wc.lpszClassName = className;
   return RegisterClassExW(&wc) != 0;
 }
 
@@ -31,9 +43,9 @@ Win32Window::Win32Window(Context& context, WindowEvents* events, TColor color)
 }
 
 void Win32Window::Create(DWORD exStyle, DWORD style, const TRect& bounds, HWND owner,
-                         const String& caption) {
+                         const String& caption, const wchar_t* className) {
   const std::wstring text = Wide(caption);
-  CreateWindowExW(exStyle, kClassName, text.c_str(), style, bounds.Left, bounds.Top, bounds.Width,
+  CreateWindowExW(exStyle, className, text.c_str(), style, bounds.Left, bounds.Top, bounds.Width,
                   bounds.Height, owner, nullptr, context_.instance, this);
 }
 
@@ -72,6 +84,10 @@ LRESULT Win32Window::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd_, &ps);
       return 0;
     }
+    case WM_SYSCOLORCHANGE:
+      // A system colour's brush is made anew (High Contrast, a changed colour scheme).
+      if (color_ < 0) ApplyColor(color_);
+      break;
     case WM_CLOSE: events_->OnCloseRequest(); return 0;
     case WM_NCDESTROY: hwnd_ = nullptr; break;
     default: break;

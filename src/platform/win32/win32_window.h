@@ -15,7 +15,7 @@ class Win32Window {
   // NOTE: every window of the program has this class, as other programs (and the end-to-end
   // tests) see it.
   static constexpr const wchar_t* kClassName = L"KreuzlichtWindow";
-  static bool RegisterWindowClass(HINSTANCE instance);
+  static bool RegisterWindowClass(HINSTANCE instance, const wchar_t* className = kClassName);
 
   virtual ~Win32Window();
   Win32Window(const Win32Window&) = delete;
@@ -27,7 +27,8 @@ class Win32Window {
  protected:
   Win32Window(Context& context, WindowEvents* events, TColor color);
   // Creates the window (from the derived constructor, whose Handle then gets its messages).
-  void Create(DWORD exStyle, DWORD style, const TRect& bounds, HWND owner, const String& caption);
+  void Create(DWORD exStyle, DWORD style, const TRect& bounds, HWND owner, const String& caption,
+              const wchar_t* className = kClassName);
   // Destroys the window now (the destructor does it otherwise), with no message to Handle.
   void Destroy();
   void ApplyColor(TColor color);
@@ -44,6 +45,9 @@ class Win32Window {
   template <class T>
   friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
 };
+
+// A system command that restores, minimises, maximises, moves or sizes a window.
+bool IsPlacementCommand(WPARAM command);
 
 // The TColor as a colour the GDI takes (system colours resolved).
 COLORREF ToColorRef(TColor color);

@@ -7,6 +7,8 @@
 //                                            then the desktop's left, top and height
 //   probe windows CLASS                      prints "x y width height" of each visible top-level
 //                                            window of that class; fails when there is none
+//   probe styles CLASS                       the same as "STYLE EXSTYLE width height title" (hex
+//                                            styles without WS_VISIBLE)
 //   probe stack                              prints "class width height title" of each visible
 //                                            top-level window, from the top of the z-order down
 //   probe topmost SECONDS                    shows an always-on-top window titled "Probe oben"
@@ -16,6 +18,19 @@
 //   probe session CHANGE                     sends WM_WTSSESSION_CHANGE with that code (7 lock,
 //                                            8 unlock) to Kreuzlicht's loop window, as the
 //                                            system does when the session is locked
+//   probe labels TITLE                       for each tab stop of the window with that title, in
+//                                            z-order: "CLASS|TEXT|LABEL", LABEL the text of the
+//                                            label right before it (where screen readers look),
+//                                            TEXT its window text (none for an edit box)
+//   probe value-events SECONDS               prints "ready", then "value-change CLASS" for each
+//                                            value change another program reports
+//   probe syscommand CODE                    broadcasts WM_SYSCOMMAND with that code (0xF170
+//                                            monitor power, 0xF140 screen saver) to every
+//                                            top-level window; prints "sent"
+//   probe hold-claim SECONDS                 holds Kreuzlicht's claim on the session as a copy
+//                                            that runs elevated does (a mutex only SYNCHRONIZE
+//                                            may open) with a loop window of its class; prints
+//                                            "held", then "asked" for each show request
 //   probe read-only-key PATH                 takes the user's write access to that key of
 //                                            HKEY_CURRENT_USER: leaves a protected access list
 //                                            that lets everyone read, no more; prints
@@ -24,6 +39,7 @@
 // After windows.h, which it needs.
 #include <sddl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -67,8 +83,15 @@ struct Search {
 
 struct ClassSearch {
   std::wstring cls;
+  bool styles = false;
   int found = 0;
 };
+
+std::wstring Hex(LONG_PTR value) {
+  wchar_t text[32];
+  swprintf(text, 32, L"%08lX", static_cast<unsigned long>(value));
+  return text;
+}
 
 BOOL CALLBACK PrintVisible(HWND hwnd, LPARAM lParam) {
   auto* search = reinterpret_cast<ClassSearch*>(lParam);
@@ -77,14 +100,22 @@ BOOL CALLBACK PrintVisible(HWND hwnd, LPARAM lParam) {
   RECT r{};
   if (IsWindowVisible(hwnd) && search->cls == cls && GetWindowRect(hwnd, &r)) {
     ++search->found;
+    if (search->styles) {
+      wchar_t title[256] = {};
+      GetWindowTextW(hwnd, title, 256);
+      Print(Hex(GetWindowLongPtrW(hwnd, GWL_STYLE) & ~WS_VISIBLE) + L" " +
+            Hex(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)) + L" " + std::to_wstring(r.right - r.left) +
+            L" " + std::to_wstring(r.bottom - r.top) + L" " + title);
+      return TRUE;
+    }
     Print(std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
           std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top));
   }
   return TRUE;
 }
 
-int Windows(const std::wstring& cls) {
-  ClassSearch search{cls};
+int Windows(const std::wstring& cls, bool styles) {
+  ClassSearch search{cls, styles};
   EnumWindows(&PrintVisible, reinterpret_cast<LPARAM>(&search));
   return search.found > 0 ? 0 : 1;
 }
@@ -227,6 +258,99 @@ int SessionChange(WPARAM change) {
   return 0;
 }
 
+int Labels(const std::wstring& title) {
+  HWND dialog = FindWindowW(nullptr, title.c_str());
+  if (!dialog) return 1;
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!(GetWindowLongPtrW(c, GWL_STYLE) & WS_TABSTOP)) continue;
+    wchar_t cls[64] = {}, text[256] = {}, label[256] = {};
+    GetClassNameW(c, cls, 64);
+    if (_wcsicmp(cls, L"Edit") != 0) GetWindowTextW(c, text, 256);
+    const HWND before = GetWindow(c, GW_HWNDPREV);
+    wchar_t beforeClass[64] = {};
+    if (before) GetClassNameW(before, beforeClass, 64);
+    if (before && _wcsicmp(beforeClass, L"Static") == 0) GetWindowTextW(before, label, 256);
+    Print(std::wstring(cls) + L"|" + text + L"|" + label);
+  }
+  return 0;
+}
+
+void CALLBACK OnValueChange(HWINEVENTHOOK, DWORD, HWND hwnd, LONG, LONG, DWORD, DWORD) {
+  wchar_t cls[64] = {};
+  GetClassNameW(hwnd, cls, 64);
+  Print(L"value-change " + std::wstring(cls));
+}
+
+int ValueEvents(int seconds) {
+  HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, &OnValueChange,
+                      0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+  if (!hook) return 1;
+  Print(L"ready");
+  PumpMessages(seconds);
+  UnhookWinEvent(hook);
+  return 0;
+}
+
+int SysCommand(WPARAM code) {
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(HWND_BROADCAST, WM_SYSCOMMAND, code, -1, SMTO_ABORTIFHUNG, 5000, &ignored);
+  Print(L"sent");
+  return 0;
+}
+
+// The user's SID as text, as Kreuzlicht names its claim after it.
+std::wstring UserSid() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+  std::wstring text;
+  alignas(TOKEN_USER) unsigned char buffer[256];
+  DWORD size = 0;
+  wchar_t* sid = nullptr;
+  if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) &&
+      ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid)) {
+    text = sid;
+    LocalFree(sid);
+  }
+  CloseHandle(token);
+  return text;
+}
+
+UINT showMessage = 0;
+
+LRESULT CALLBACK ClaimWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == showMessage && showMessage != 0) {
+    Print(L"asked");
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+int HoldClaim(int seconds) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  // SYNCHRONIZE (0x00100000) for everyone is all: an unelevated start may not open it.
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;0x00100000;;;WD)",
+                                                            SDDL_REVISION_1, &descriptor, nullptr))
+    return 1;
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  const std::wstring name = L"Local\\Kreuzlicht-" + UserSid();
+  HANDLE mutex = CreateMutexW(&attributes, FALSE, name.c_str());
+  LocalFree(descriptor);
+  if (!mutex) return 1;
+  showMessage = RegisterWindowMessageW(L"Kreuzlicht.ShowSettings");
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ClaimWindowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"KreuzlichtLoop";
+  RegisterClassW(&wc);
+  CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                  wc.hInstance, nullptr);
+  Print(L"held");
+  PumpMessages(seconds);
+  CloseHandle(mutex);
+  return 0;
+}
+
 int ReadOnlyKey(const wchar_t* path) {
   HKEY key = nullptr;
   LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, READ_CONTROL | WRITE_DAC, &key);
@@ -264,7 +388,8 @@ int wmain(int argc, wchar_t** argv) {
                       static_cast<int>(std::wcstol(argv[4], nullptr, 10)));
   if (command == L"message-text" && argc == 3) return MessageText(argv[2]);
   if (command == L"resources" && argc == 3) return Resources(argv[2]);
-  if (command == L"windows" && argc == 3) return Windows(argv[2]);
+  if (command == L"windows" && argc == 3) return Windows(argv[2], false);
+  if (command == L"styles" && argc == 3) return Windows(argv[2], true);
   if (command == L"stack") return Stack();
   if (command == L"foreground") {
     wchar_t title[256] = {};
@@ -276,6 +401,12 @@ int wmain(int argc, wchar_t** argv) {
     return Topmost(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
   if (command == L"session" && argc == 3) return SessionChange(std::wcstoul(argv[2], nullptr, 0));
   if (command == L"read-only-key" && argc == 3) return ReadOnlyKey(argv[2]);
+  if (command == L"labels" && argc == 3) return Labels(argv[2]);
+  if (command == L"value-events" && argc == 3)
+    return ValueEvents(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
+  if (command == L"syscommand" && argc == 3) return SysCommand(std::wcstoul(argv[2], nullptr, 0));
+  if (command == L"hold-claim" && argc == 3)
+    return HoldClaim(static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
   if (command == L"metrics") {
     // NOTE: under Wine the desktop process, started on first need, updates the monitor list.
     GetDesktopWindow();
@@ -289,6 +420,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   Print(
       L"usage: probe hold-hotkey MODIFIERS VK SECONDS | message-text TITLE | resources EXE | "
-      L"metrics | windows CLASS | stack | topmost SECONDS | session CHANGE | read-only-key PATH");
+      L"metrics | windows CLASS | styles CLASS | stack | topmost SECONDS | session CHANGE | "
+      L"read-only-key PATH");
   return 2;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The exe carries its version record, icon and manifest, and imports only system DLLs.
+# The exe carries its version record, icon and manifest, imports only system DLLs and is marked
+# aware of terminal services.
 source "$(dirname "$0")/lib.sh"
 : "${KZL_PROBE:?KZL_PROBE must name the probe program}"
 : "${KZL_OBJDUMP:?KZL_OBJDUMP must name the cross objdump}"
@@ -13,6 +14,8 @@ for dll in $imports; do
   esac
 done
 grep -q 'Subsystem.*Windows GUI' <<<"$headers" || fail "not a GUI program"
+# Remote Desktop sessions then give the program the real Windows folder and settings.
+grep -q 'TERMINAL_SERVICE_AWARE' <<<"$headers" || fail "not marked aware of terminal services"
 
 e2e_start
 wine "$KZL_PROBE" resources "$(winepath -w "$KZL_EXE")" 2>/dev/null | tr -d '\r' >"$E2E_TMP/res.txt" ||

@@ -2,7 +2,11 @@
 end-to-end test of the GNOME route, with the tests' own user, runtime directory and session bus
 (waysession.py), a session bus of its own standing in for the system bus, the program's GNOME
 Shell extension installed by `kreuzlicht --install-gnome-extension`, input through Mutter's
-RemoteDesktop and screenshots through the shell (gnome_remote.py)."""
+RemoteDesktop and screenshots through the shell (gnome_remote.py).
+
+A test runs on the GNOME named by its first argument, one of GNOMES: this machine's GNOME 43 by
+default, GNOME 48 inside the Debian 13 test root (tools/test-root.sh, see CMakeLists.txt)."""
+import json
 import os
 import re
 import subprocess
@@ -18,6 +22,17 @@ XK_ESCAPE, XK_CONTROL_L, XK_ALT_L, XK_F4, XK_Q = 0xff1b, 0xffe3, 0xffe9, 0xffc1,
 BTN_LEFT = 272
 # A shell takes some seconds to start, more on a busy machine.
 SHELL_START = 4 * ws.TIMEOUT
+# What each GNOME offers the tests. grab: the extension grabs the hotkey (before GNOME 48; from
+# 48 on the program asks the GlobalShortcuts portal, which the tests do not drive yet).
+# wayland_input: RemoteDesktop's clicks and keys reach native Wayland windows (NOTE: on the
+# test root's headless GNOME 48 a native window gets the pointer's enter but no button and no
+# key, with or without the program; the shell itself hears them).
+GNOMES = {
+    "gnome-43": dict(grab=True, wayland_input=True),
+    "gnome-48": dict(grab=False, wayland_input=False),
+}
+NAME = sys.argv[1] if len(sys.argv) > 1 else "gnome-43"
+GNOME = GNOMES[NAME]
 
 
 class GnomeSession(ws.Session):
@@ -49,11 +64,17 @@ class GnomeSession(ws.Session):
             r = self.run([os.path.abspath(ws.PROGRAM), "--install-gnome-extension"])
             if r.returncode != 0 or "eingeschaltet" not in r.stdout:
                 ws.fail(f"--install-gnome-extension: {r.returncode} {r.stdout} {r.stderr}")
+            self.check_form()
         if extension == "disabled":
             r = self.run(["gnome-extensions", "disable", UUID])
             if r.returncode != 0:
                 ws.fail(f"gnome-extensions disable: {r.stderr}")
         self.sway_log = open(os.path.join(self.tmp, "shell.log"), "w")  # Session.close closes it
+        if x11:
+            # Mutter puts Xwayland's socket there and, as the session's user, cannot make it
+            # (a test root's /tmp starts empty).
+            os.makedirs("/tmp/.X11-unix", exist_ok=True)
+            os.chmod("/tmp/.X11-unix", 0o1777)
         argv = ["gnome-shell", "--headless", "--wayland", "--wayland-display", "wayland-gnome"]
         if not x11:
             argv.append("--no-x11")
@@ -81,6 +102,17 @@ class GnomeSession(ws.Session):
             ws.fail(f"gnome_remote.py did not start: {self.shell_log()}")
         ws.wait_for("the desktop", self.leave_overview, timeout=SHELL_START)
 
+    def check_form(self):
+        """The installed extension is the form this GNOME loads (43 and 44 the script form, 45
+        and later the ES module): its metadata lists the shell's major version."""
+        shell = self.run(["gnome-shell", "--version"]).stdout.split()[-1].split(".")[0]
+        path = os.path.join(self.env["XDG_DATA_HOME"], "gnome-shell", "extensions", UUID,
+                            "metadata.json")
+        with open(path, encoding="utf-8") as f:
+            versions = json.load(f)["shell-version"]
+        if shell not in versions:
+            ws.fail(f"GNOME {shell} got the extension's form for {versions}")
+
     def leave_overview(self):
         """NOTE: GNOME Shell starts in the overview, where Escape is heard only once its
         opening has ended; the desktop's edge shows the background, the overview's does not."""
@@ -103,7 +135,8 @@ class GnomeSession(ws.Session):
         if os.getuid() != 0:
             return self.spawn(argv, stdout=self.sway_log, stderr=subprocess.STDOUT)
         wrapped = ["unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
-                   'u=$0 g=$1; shift; mount -t tmpfs none /run/systemd && '
+                   'u=$0 g=$1; shift; '
+                   '{ [ ! -d /run/systemd ] || mount -t tmpfs none /run/systemd; } && '
                    'exec setpriv --reuid "$u" --regid "$g" --clear-groups -- "$@"',
                    str(self.uid), str(self.gid), *argv]
         return subprocess.Popen(wrapped, env=self.env, cwd=self.tmp, stdout=self.sway_log,
@@ -167,7 +200,12 @@ class GnomeSession(ws.Session):
         png = os.path.join(self.home, "shot.png")
         self.ask("shot", png)
         ppm = os.path.join(self.tmp, "shot.ppm")
-        subprocess.run(["/usr/bin/convert", png, "-depth", "8", f"ppm:{ppm}"], check=True)
+        try:
+            from PIL import Image  # the test root has PIL, this machine ImageMagick
+            with Image.open(png) as image:
+                image.convert("RGB").save(ppm, "PPM")
+        except ImportError:
+            subprocess.run(["/usr/bin/convert", png, "-depth", "8", f"ppm:{ppm}"], check=True)
         with open(ppm, "rb") as f:
             return ws.Screenshot(f.read())
 

@@ -1,7 +1,9 @@
 """However the program ends, its bars go with it: closed by the user (Alt+F4 on its settings
 window, a native Wayland window), by SIGTERM, or killed outright (kill -9), the extension sees
 the program's bus name go and drops the bars and the hotkey's grab: each next start grabs the
-hotkey anew and it works."""
+hotkey anew and it works. On GNOME 48, whose hotkey is the portal's, `kreuzlicht --toggle`
+stands in for it, and Alt+F4 is left out (the keys do not reach the window, gnomesession)."""
+import os
 import signal
 
 import gnomesession as gs
@@ -13,16 +15,27 @@ CASES = [
     ("SIGTERM", "offscreen", 0),
     ("kill -9", "offscreen", -signal.SIGKILL),
 ]
+# Below and left of the settings window, wherever GNOME places it (43 at the top left, 48 in
+# the middle).
+X, Y = 130, 680
+
+
+def toggle(s):
+    if gs.GNOME["grab"]:
+        s.press(gs.XK_CONTROL_L, gs.XK_Q)
+    elif s.run([os.path.abspath(ws.PROGRAM), "--toggle"]).returncode != 0:
+        ws.fail("kreuzlicht --toggle did not reach the program")
+
 
 with gs.GnomeSession(monitors=((1024, 768),)) as s:
-    for end, qt, code in CASES:
+    for end, qt, code in CASES if gs.GNOME["wayland_input"] else CASES[1:]:
         s.start(qt=qt)
-        s.point_at(500, 400)
-        ws.wait_for(f"the cross (before {end})", lambda: gs.cross_at(s, 500, 400))
-        s.press(gs.XK_CONTROL_L, gs.XK_Q)
+        s.point_at(X, Y)
+        ws.wait_for(f"the cross (before {end})", lambda: gs.cross_at(s, X, Y))
+        toggle(s)
         ws.wait_for(f"the cross hidden by the hotkey (before {end})", lambda: gs.no_bars(s))
-        s.press(gs.XK_CONTROL_L, gs.XK_Q)
-        ws.wait_for(f"the cross shown again (before {end})", lambda: gs.cross_at(s, 500, 400))
+        toggle(s)
+        ws.wait_for(f"the cross shown again (before {end})", lambda: gs.cross_at(s, X, Y))
         if end == "Alt+F4":
             s.press(gs.XK_ALT_L, gs.XK_F4)
         elif end == "SIGTERM":

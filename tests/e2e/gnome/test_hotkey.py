@@ -1,7 +1,8 @@
 """On GNOME 43 the extension grabs the hotkey for the program: the stored combination, pressed
 through RemoteDesktop's keyboard while no window of ours has the focus, hides the cross and
 shows it again; another combination does nothing. `kreuzlicht --toggle` does the same through
-the program's D-Bus service."""
+the program's D-Bus service, on every GNOME (on 48 the hotkey is the portal's, not driven
+here)."""
 import os
 
 import gnomesession as gs
@@ -17,17 +18,18 @@ CASES = [
 ]
 
 with gs.GnomeSession(monitors=((1024, 768),)) as s:
-    for stored, keys, other in CASES:
+    for stored, keys, other in CASES if gs.GNOME["grab"] else CASES[:1]:
         if stored is not None:
             s.store_settings({"ShortCut": stored})
         s.start()
         s.point_at(500, 400)
         ws.wait_for(f"the cross ({stored})", lambda: gs.cross_at(s, 500, 400))
-        s.press(*other)
-        s.press(*keys)
-        ws.wait_for(f"the cross hidden by {stored}", lambda: gs.no_bars(s))
-        s.press(*keys)
-        ws.wait_for(f"the cross shown again by {stored}", lambda: gs.cross_at(s, 500, 400))
+        if gs.GNOME["grab"]:
+            s.press(*other)
+            s.press(*keys)
+            ws.wait_for(f"the cross hidden by {stored}", lambda: gs.no_bars(s))
+            s.press(*keys)
+            ws.wait_for(f"the cross shown again by {stored}", lambda: gs.cross_at(s, 500, 400))
         # The other combination, pressed before, had done nothing: one press hid, one showed.
         if stored is None:
             for want, shown in [("hidden", gs.no_bars),

@@ -40,12 +40,17 @@ class DisplayBackend {
   virtual base::String KeyName(unsigned virtualKey) = 0;
 
   // The frame the window manager has put around a top-level window; none while it has not
-  // said (not yet mapped, or no window manager).
-  virtual std::optional<platform::FrameInsets> FrameExtents(NativeWindowId window) = 0;
+  // said (not yet mapped, or no window manager), and none where the settings window is not on
+  // this display backend's connection (Wayland, GNOME).
+  virtual std::optional<platform::FrameInsets> FrameExtents(NativeWindowId /*window*/) {
+    return std::nullopt;
+  }
   // Asks the window manager what frame it would give the window, and waits up to timeout for
   // the answer; none when no window manager runs or none answered in time.
   virtual std::optional<platform::FrameInsets> AwaitFrameExtents(
-      NativeWindowId window, std::chrono::milliseconds timeout) = 0;
+      NativeWindowId /*window*/, std::chrono::milliseconds /*timeout*/) {
+    return std::nullopt;
+  }
 
   // Asks the display system to keep a top-level window's pixels while other windows (the bars)
   // cover it, so that uncovering it costs no repaint; nothing where it has no such store.

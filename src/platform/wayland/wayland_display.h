@@ -38,13 +38,6 @@ class WaylandDisplay : public qt::DisplayBackend {
   bool UnregisterHotKey(qt::WindowBase& window, int id) override;
   void ForgetHotKeys(qt::WindowBase& window) override;
   base::String KeyName(unsigned virtualKey) override;
-  std::optional<platform::FrameInsets> FrameExtents(qt::NativeWindowId) override {
-    return std::nullopt;
-  }
-  std::optional<platform::FrameInsets> AwaitFrameExtents(qt::NativeWindowId,
-                                                         std::chrono::milliseconds) override {
-    return std::nullopt;
-  }
   void UpdateBars(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override { loop_ = events; }
   unsigned SafetyPeriodMs() override;

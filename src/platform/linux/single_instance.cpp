@@ -251,10 +251,12 @@ bool ToggleRunningCopy(const std::string& runtimeDir, const std::string& display
   const auto deadline = Clock::now() + std::chrono::seconds(5);
   // Only looks: a lock taken here, even for a moment, would turn a first start away.
   for (const std::string& dir : CandidateDirectories(runtimeDir)) {
+    std::string path = dir;
+    path.append("/kreuzlicht-").append(displayKey).append(".socket");
     sockaddr_un address;
     bool missing = false;
-    if (!Address(dir + "/kreuzlicht-" + displayKey + ".socket", address) ||
-        !TrustedDirectory(dir) || !OurSocketOrNothing(address.sun_path, missing) || missing)
+    if (!Address(path, address) || !TrustedDirectory(dir) ||
+        !OurSocketOrNothing(address.sun_path, missing) || missing)
       continue;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;

@@ -45,6 +45,10 @@ class GnomeDisplay : public qt::DisplayBackend {
   // Every position arrives as a report, so an idle program wakes only this rarely.
   unsigned SafetyPeriodMs() override { return 60'000; }
   bool ReportsEveryMotion() override { return true; }
+  bool PressHotKeys() override {
+    OnToggle();
+    return !hotkeys_.Empty();
+  }
 
   // What the user must know (the bus name is taken, the extension refused); empty when all works.
   const base::String& Notice() const { return notice_; }

@@ -3,7 +3,8 @@
 // Wayland session gets the GNOME backend when the program's GNOME Shell extension answers; any
 // other session with an X display runs on X11 (in a Wayland session through Xwayland, with a
 // notice of what does not work there and, on GNOME, of how to install the extension). Also the
-// entry of `--toggle`, which only talks to the running program, and of
+// entry of `--toggle`, which only talks to the running program (over its D-Bus service on the
+// Wayland route, else over the instance socket), and of
 // `--install-gnome-extension`. A build may leave out one display backend (KREUZLICHT_WITH_X11,
 // _WAYLAND, which brings the GNOME backend along); its routes then say so in place of starting.
 #include <QApplication>
@@ -77,7 +78,7 @@ String XwaylandLimits() {
 }
 
 // notice: why the program is not on Wayland in a Wayland session; empty elsewhere.
-std::unique_ptr<Platform> StartOnX11(const std::string& display, const String& notice) {
+std::unique_ptr<qt::LinuxPlatform> StartOnX11(const std::string& display, const String& notice) {
   // NOTE: Qt's xcb plugin aborts the process when the display does not let it in.
   if (!x11::DisplayAnswers(display)) {
     std::fprintf(stderr,
@@ -95,8 +96,8 @@ std::unique_ptr<Platform> StartOnX11(const std::string& display, const String& n
   return platform;
 }
 #else
-[[noreturn]] std::unique_ptr<Platform> StartOnX11(const std::string& /*display*/,
-                                                  const String& notice) {
+[[noreturn]] std::unique_ptr<qt::LinuxPlatform> StartOnX11(const std::string& /*display*/,
+                                                           const String& notice) {
   const std::string why = base::StringToUtf8(notice);
   std::fprintf(stderr,
                "Kreuzlicht: %s%sDieser Build von Kreuzlicht hat keine X11-Unterstützung; er "
@@ -107,7 +108,8 @@ std::unique_ptr<Platform> StartOnX11(const std::string& display, const String& n
 #endif
 
 #if KREUZLICHT_WITH_WAYLAND
-std::unique_ptr<Platform> StartOnWayland(std::unique_ptr<wayland::WaylandConnection> connection) {
+std::unique_ptr<qt::LinuxPlatform> StartOnWayland(
+    std::unique_ptr<wayland::WaylandConnection> connection) {
   wayland::WaylandDisplay* display = nullptr;
   // NOTE: the bars have a connection of their own, so Qt may put the settings window on
   // whichever platform plugin the user or Qt's default chooses (wayland, or xcb on Xwayland).
@@ -123,7 +125,7 @@ std::unique_ptr<Platform> StartOnWayland(std::unique_ptr<wayland::WaylandConnect
   return platform;
 }
 
-std::unique_ptr<Platform> StartOnGnome() {
+std::unique_ptr<qt::LinuxPlatform> StartOnGnome() {
   gnome::GnomeDisplay* display = nullptr;
   auto platform = qt::StartLinuxPlatform(nullptr, [&] {
     auto backend = std::make_unique<gnome::GnomeDisplay>();
@@ -149,7 +151,7 @@ bool GnomeSession() {
 
 // The program on the Wayland or GNOME backend, or null with refusal saying why this session
 // cannot have either.
-std::unique_ptr<Platform> TryWayland(String& refusal) {
+std::unique_ptr<qt::LinuxPlatform> TryWayland(String& refusal) {
   std::string missing;
   std::unique_ptr<wayland::WaylandConnection> connection = wayland::ConnectWayland(missing);
   if (!connection) {
@@ -173,7 +175,7 @@ std::unique_ptr<Platform> TryWayland(String& refusal) {
   return nullptr;
 }
 #else
-std::unique_ptr<Platform> TryWayland(String& refusal) {
+std::unique_ptr<qt::LinuxPlatform> TryWayland(String& refusal) {
   refusal = u"Dieser Build von Kreuzlicht hat keine Wayland-Unterstützung.";
   return nullptr;
 }
@@ -195,8 +197,24 @@ bool WaylandSession() {
          (Environment("XDG_SESSION_TYPE") == "wayland" || !kHasX11);
 }
 
-std::unique_ptr<Platform> StartOnDisplay(const linuxentry::CommandOptions& options,
-                                         const std::string& display);
+std::unique_ptr<qt::LinuxPlatform> StartOnDisplay(const linuxentry::CommandOptions& options,
+                                                  const std::string& display);
+
+// One session is one display, whichever route (Wayland, or X11 through Xwayland) a start takes.
+std::string SessionDisplayKey() {
+  return linuxentry::DisplayKey(WaylandSession() ? Environment("WAYLAND_DISPLAY") : std::string(),
+                                Environment("DISPLAY"), Environment("XDG_RUNTIME_DIR"));
+}
+
+// The copy on this display, through its instance socket (every route has one).
+[[noreturn]] void ToggleThroughInstanceSocket() {
+  if (linuxentry::ToggleRunningCopy(Environment("XDG_RUNTIME_DIR"), SessionDisplayKey()))
+    std::exit(0);
+  std::fprintf(stderr,
+               "Kreuzlicht: Es läuft kein Kreuzlicht, dessen Balken sich ein- oder ausblenden "
+               "ließen.\n");
+  std::exit(1);
+}
 
 [[noreturn]] void RunInstallGnomeExtension() {
   const CommandLineArgs& args = CommandLine();
@@ -218,23 +236,10 @@ std::unique_ptr<Platform> StartOnDisplay(const linuxentry::CommandOptions& optio
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
 #if KREUZLICHT_WITH_WAYLAND
-  switch (wayland::SendToggle()) {
-    case wayland::ToggleResult::Delivered: std::exit(0);
-    case wayland::ToggleResult::NotRunning:
-      std::fprintf(stderr,
-                   "Kreuzlicht: Es läuft kein Kreuzlicht auf Wayland, dessen Balken sich ein- "
-                   "oder ausblenden ließen.\n");
-      break;
-    case wayland::ToggleResult::NoBus:
-      std::fprintf(stderr, "Kreuzlicht: Keine D-Bus-Sitzung erreichbar.\n");
-      break;
-  }
-#else
-  std::fprintf(stderr,
-               "Kreuzlicht: --toggle gilt einem Kreuzlicht auf Wayland; dieser Build von "
-               "Kreuzlicht hat keine Wayland-Unterstützung.\n");
+  // The Wayland route's D-Bus service first; a copy elsewhere has none.
+  if (wayland::SendToggle() == wayland::ToggleResult::Delivered) std::exit(0);
 #endif
-  std::exit(1);
+  ToggleThroughInstanceSocket();
 }
 
 }  // namespace
@@ -251,12 +256,9 @@ std::unique_ptr<Platform> CreatePlatform() {
   if (options.installGnomeExtension) RunInstallGnomeExtension();
 
   const std::string display = Environment("DISPLAY");
-  // Before anything else, the settings file above all: a second start changes nothing. One
-  // session is one display, whichever route (Wayland, or X11 through Xwayland) a start takes.
+  // Before anything else, the settings file above all: a second start changes nothing.
   const std::string runtimeDir = Environment("XDG_RUNTIME_DIR");
-  const std::string displayKey = linuxentry::DisplayKey(
-      WaylandSession() ? Environment("WAYLAND_DISPLAY") : std::string(), display, runtimeDir);
-  const linuxentry::InstanceClaim claim = linuxentry::ClaimDisplay(runtimeDir, displayKey);
+  const linuxentry::InstanceClaim claim = linuxentry::ClaimDisplay(runtimeDir, SessionDisplayKey());
   if (!claim.first) {
     if (linuxentry::AskRunningCopy(claim)) std::exit(0);
     std::fprintf(stderr,
@@ -273,8 +275,11 @@ std::unique_ptr<Platform> CreatePlatform() {
                  "und das temporäre Verzeichnis sind nicht nutzbar); ein zweiter Start wird "
                  "nicht erkannt.\n");
   }
-  std::unique_ptr<Platform> platform = StartOnDisplay(options, display);
-  if (claim.listenFd >= 0) linuxentry::AnswerSecondStarts(claim.listenFd, RaiseWindows);
+  std::unique_ptr<qt::LinuxPlatform> platform = StartOnDisplay(options, display);
+  if (claim.listenFd >= 0) {
+    linuxentry::AnswerSecondStarts(
+        claim.listenFd, {RaiseWindows, [p = platform.get()] { return p->PressHotKeys(); }});
+  }
   // The notifier lives in the application object, which the platform owns.
   linuxentry::QuitOnSignals([p = platform.get()] { p->Quit(); });
   return platform;
@@ -282,8 +287,8 @@ std::unique_ptr<Platform> CreatePlatform() {
 
 namespace {
 
-std::unique_ptr<Platform> StartOnDisplay(const linuxentry::CommandOptions& options,
-                                         const std::string& display) {
+std::unique_ptr<qt::LinuxPlatform> StartOnDisplay(const linuxentry::CommandOptions& options,
+                                                  const std::string& display) {
   if (!options.forceX11 && WaylandSession()) {
     String refusal;
     if (auto platform = TryWayland(refusal)) return platform;

@@ -9,7 +9,9 @@ namespace linuxentry {
 
 // Bring the settings window to the front.
 inline constexpr char kShowRequest[] = "show\n";
-// Done: the window is in front (or the desktop marked it).
+// Hide or show the bars, as the hotkey does (`kreuzlicht --toggle`).
+inline constexpr char kToggleRequest[] = "toggle\n";
+// Done: the window is in front (or the desktop marked it), or the bars were toggled.
 inline constexpr char kShownAnswer[] = "ok\n";
 
 // Whether the process at the other end of a connected Unix socket runs as this user.

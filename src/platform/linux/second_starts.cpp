@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
@@ -23,10 +24,17 @@ constexpr int kRequestDeadlineMs = 1000;
 // More second starts than this at the same moment are not people starting the program.
 constexpr int kMaxOpenRequests = 8;
 
+// The longest request there is.
+constexpr std::size_t kLongestRequest = std::max(sizeof kShowRequest, sizeof kToggleRequest) - 1;
+
 struct Listener {
-  std::function<void()> show;
+  SecondStartHandlers handlers;
   int open = 0;  // requests being read
 };
+
+bool Starts(std::string_view request, const std::string& got) {
+  return request.substr(0, got.size()) == got;
+}
 
 // One connection until it has said its request, or failed to.
 class Request : public QObject {
@@ -41,15 +49,19 @@ class Request : public QObject {
 
  private:
   void Read() {
-    std::array<char, sizeof kShowRequest> buffer{};
-    const std::size_t room = sizeof kShowRequest - 1 - got_.size();
-    const ssize_t n = read(fd_, buffer.data(), room);
+    std::array<char, kLongestRequest> buffer{};
+    const ssize_t n = read(fd_, buffer.data(), kLongestRequest - got_.size());
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (n <= 0) return Finish();  // closed, or failed, before the whole request came
     got_.append(buffer.data(), static_cast<std::size_t>(n));
-    if (got_ != std::string_view(kShowRequest).substr(0, got_.size())) return Finish();
-    if (got_.size() < sizeof kShowRequest - 1) return;
-    listener_->show();
+    if (!Starts(kShowRequest, got_) && !Starts(kToggleRequest, got_)) return Finish();
+    if (got_ == kShowRequest) {
+      listener_->handlers.show();
+    } else if (got_ == kToggleRequest) {
+      if (!listener_->handlers.toggle()) return Finish();
+    } else {
+      return;  // the rest is still to come
+    }
     // NOTE: the answer fits the empty send buffer; a peer that has gone gets none.
     [[maybe_unused]] const ssize_t sent =
         send(fd_, kShownAnswer, sizeof kShownAnswer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -74,8 +86,8 @@ class Request : public QObject {
 
 }  // namespace
 
-void AnswerSecondStarts(int listenFd, std::function<void()> show) {
-  auto listener = std::make_shared<Listener>(Listener{std::move(show)});
+void AnswerSecondStarts(int listenFd, SecondStartHandlers handlers) {
+  auto listener = std::make_shared<Listener>(Listener{std::move(handlers)});
   auto* notifier =
       new QSocketNotifier(listenFd, QSocketNotifier::Read, QCoreApplication::instance());
   QObject::connect(notifier, &QSocketNotifier::activated, notifier, [listenFd, listener] {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -134,9 +135,9 @@ enum class Reply { Shown, Closed, Silent };
 
 // Sends the request and waits for the answer until deadline. Closed: the copy hung up without
 // one (it was busy with other requests, or ending).
-Reply Exchange(int fd, Clock::time_point deadline) {
-  if (send(fd, kShowRequest, sizeof kShowRequest - 1, MSG_NOSIGNAL) !=
-      static_cast<ssize_t>(sizeof kShowRequest - 1))
+Reply Exchange(int fd, std::string_view request, Clock::time_point deadline) {
+  if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+      static_cast<ssize_t>(request.size()))
     return Reply::Closed;
   std::string answer;
   for (;;) {
@@ -232,7 +233,7 @@ bool AskRunningCopy(const InstanceClaim& claim) {
           close(fd);
           return false;
         }
-        const Reply reply = Exchange(fd, deadline);
+        const Reply reply = Exchange(fd, kShowRequest, deadline);
         close(fd);
         if (reply != Reply::Closed) return reply == Reply::Shown;
       } else {
@@ -244,6 +245,29 @@ bool AskRunningCopy(const InstanceClaim& claim) {
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+}
+
+bool ToggleRunningCopy(const std::string& runtimeDir, const std::string& displayKey) {
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  // Only looks: a lock taken here, even for a moment, would turn a first start away.
+  for (const std::string& dir : CandidateDirectories(runtimeDir)) {
+    std::string path = dir;
+    path.append("/kreuzlicht-").append(displayKey).append(".socket");
+    sockaddr_un address;
+    bool missing = false;
+    if (!Address(path, address) || !TrustedDirectory(dir) ||
+        !OurSocketOrNothing(address.sun_path, missing) || missing)
+      continue;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    // NOTE: a socket left by a copy that ended refuses the connection.
+    const bool asked =
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        PeerIsUs(fd) && Exchange(fd, kToggleRequest, deadline) == Reply::Shown;
+    close(fd);
+    if (asked) return true;
+  }
+  return false;
 }
 
 }  // namespace linuxentry

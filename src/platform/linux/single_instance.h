@@ -30,4 +30,8 @@ InstanceClaim ClaimDisplay(const std::string& runtimeDir, const std::string& dis
 // its answer, 5 s at most. False when it did not answer (stopped, hanging, or not ours).
 bool AskRunningCopy(const InstanceClaim& claim);
 
+// `kreuzlicht --toggle`: asks the copy that holds the display to hide or show its bars, without
+// claiming anything. False when none listens or it did not answer within 5 s.
+bool ToggleRunningCopy(const std::string& runtimeDir, const std::string& displayKey);
+
 }  // namespace linuxentry

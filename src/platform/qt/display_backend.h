@@ -36,6 +36,9 @@ class DisplayBackend {
   virtual bool UnregisterHotKey(WindowBase& window, int id) = 0;
   // Drops every hotkey of a window that goes away.
   virtual void ForgetHotKeys(WindowBase& window) = 0;
+  // `kreuzlicht --toggle` asked through the instance socket: as if the hotkey was pressed.
+  // False when no hotkey is registered, so nothing heard it.
+  virtual bool PressHotKeys() = 0;
   // The system's name for a virtual-key code; empty when it has none.
   virtual base::String KeyName(unsigned virtualKey) = 0;
 

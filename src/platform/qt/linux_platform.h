@@ -49,6 +49,8 @@ class LinuxPlatform : public platform::Platform {
   void Quit() override;
   // Ends the program with exitCode, from inside the event loop or before it runs.
   void EndLoop(int exitCode);
+  // `kreuzlicht --toggle` reached this copy: its hotkeys are pressed; false when it has none.
+  bool PressHotKeys() { return display_->PressHotKeys(); }
 
  private:
   // Hands the display's reports on; after a report of motion it runs the shots that are due,

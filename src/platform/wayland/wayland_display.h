@@ -42,6 +42,10 @@ class WaylandDisplay : public qt::DisplayBackend {
   void SetLoopEvents(platform::LoopEvents* events) override { loop_ = events; }
   unsigned SafetyPeriodMs() override;
   bool ReportsEveryMotion() override { return true; }  // every position arrives as a report
+  bool PressHotKeys() override {
+    OnToggle();
+    return !hotkeys_.Empty();
+  }
 
   // What the user must know about this desktop (no position source, no D-Bus service); empty
   // when everything works.

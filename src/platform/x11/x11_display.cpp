@@ -48,6 +48,13 @@ void X11Display::UpdateBars(const std::vector<platform::WindowUpdate>& updates) 
   ctx_->DeferOwnWakeups();
 }
 
+bool X11Display::PressHotKeys() {
+  if (toggles_.Empty()) return false;
+  toggles_.Fire();
+  if (loop_) loop_->OnInput();
+  return true;
+}
+
 unsigned X11Display::SafetyPeriodMs() { return PointerTracker::kSafetyPeriodMs; }
 
 // Raw motion tells of every device move (warps, which it misses, are rare and the safety
@@ -66,14 +73,21 @@ bool X11Display::CursorPos(base::TPoint& pos) { return pointer_->Position(pos); 
 platform::ScreenSizes X11Display::Screens() { return metrics_->Sizes(); }
 
 bool X11Display::RegisterHotKey(qt::WindowBase& window, int id, unsigned modifiers, unsigned key) {
+  // Also when the key is another client's: a window manager that holds it may run
+  // `kreuzlicht --toggle` for it.
+  if (key != 0) toggles_.Add(window, id);
   return hotkeys_->Register(window, id, modifiers, key);
 }
 
 bool X11Display::UnregisterHotKey(qt::WindowBase& window, int id) {
+  toggles_.Remove(window, id);
   return hotkeys_->Unregister(window, id);
 }
 
-void X11Display::ForgetHotKeys(qt::WindowBase& window) { hotkeys_->Forget(window); }
+void X11Display::ForgetHotKeys(qt::WindowBase& window) {
+  toggles_.Forget(window);
+  hotkeys_->Forget(window);
+}
 
 base::String X11Display::KeyName(unsigned virtualKey) {
   if (!layout_->Decides(virtualKey)) return xkb::KeysymName(virtualKey);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/qt/display_backend.h"
+#include "platform/qt/toggle_hotkeys.h"
 
 namespace x11 {
 
@@ -31,6 +32,7 @@ class X11Display : public qt::DisplayBackend {
   bool RegisterHotKey(qt::WindowBase& window, int id, unsigned modifiers, unsigned key) override;
   bool UnregisterHotKey(qt::WindowBase& window, int id) override;
   void ForgetHotKeys(qt::WindowBase& window) override;
+  bool PressHotKeys() override;
   base::String KeyName(unsigned virtualKey) override;
   std::optional<platform::FrameInsets> FrameExtents(qt::NativeWindowId window) override;
   std::optional<platform::FrameInsets> AwaitFrameExtents(
@@ -52,6 +54,7 @@ class X11Display : public qt::DisplayBackend {
   std::unique_ptr<ScreenMetrics> metrics_;
   std::unique_ptr<KeyboardLayout> layout_;
   std::unique_ptr<HotkeyGrabber> hotkeys_;
+  qt::ToggleHotkeys toggles_;  // every hotkey asked for, grabbed or not: what --toggle presses
   platform::LoopEvents* loop_ = nullptr;
 };
 

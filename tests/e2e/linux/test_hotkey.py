@@ -2,10 +2,24 @@
 hides the bars and shows them again, "Übernehmen" shows hidden bars again, after applying
 Umsch+F5 only Shift+F5 toggles, a key named by the system (Strg+Pause) works too, and a
 combination another client holds already gives the German notice; so does a stored text of no
-key at all, longer than an edit box keeps by default, which the next apply stores back whole."""
+key at all, longer than an edit box keeps by default, which the next apply stores back whole.
+`kreuzlicht --toggle` (for a window manager's key binding) toggles as the hotkey does, also when
+another client holds the combination, and ends with status 1 when no program runs."""
+import subprocess
+
 from Xlib import X
 
 import xsession as xs
+
+
+def toggle_command(s, status=0):
+    """Runs `kreuzlicht --toggle`; with status 0 the bars must toggle."""
+    before = len(s.bars())
+    r = subprocess.run([xs.PROGRAM, "--toggle"], env=s.env, capture_output=True, timeout=30)
+    if r.returncode != status:
+        xs.fail(f"--toggle: status {r.returncode}, {r.stderr.decode()!r}")
+    if status == 0:
+        xs.wait_for("--toggle to toggle", lambda: len(s.bars()) == 4 - before)
 
 
 with xs.Session(wm=True) as s:
@@ -14,6 +28,10 @@ with xs.Session(wm=True) as s:
     other = s.other_window()
     xs.toggles(s, other, ["Control_L", "q"], True)   # hidden
     xs.toggles(s, other, ["Control_L", "q"], True)   # shown again
+    toggle_command(s)  # hidden
+    xs.toggles(s, other, ["Control_L", "q"], True)   # shown again: one state for both ways
+    toggle_command(s)  # hidden
+    toggle_command(s)  # shown again
     # With Caps Lock, Num Lock or both on, the hotkey still works (the lock variants of the grab).
     for locks in (["Caps_Lock"], ["Num_Lock"], ["Caps_Lock", "Num_Lock"]):
         for lock in locks:
@@ -52,6 +70,11 @@ with xs.Session(wm=True) as s:
     xs.wait_for("the box to close", lambda: s.find_titled("Kreuzlicht", managed_only=True) is None)
     if s.program.poll() is not None:
         xs.fail("the program ended")
+    # The window manager that holds the key runs `kreuzlicht --toggle` for it.
+    toggle_command(s)
+    toggle_command(s)
+    s.stop()
+    toggle_command(s, status=1)
 
 LONG = "Strg+" + "Q" * 40000
 with xs.Session(wm=True) as s:

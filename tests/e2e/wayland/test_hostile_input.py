@@ -61,12 +61,14 @@ def as_nobody():
 
 def silent_clients():
     """Clients that connect and say nothing, or too much, or garbage, cost the program nothing:
-    the bars follow the pointer and a second start is answered."""
+    the bars follow the pointer (none was toggled) and a second start is answered."""
     with xs.Session() as s:
         s.start()
         path = instance_socket(s)
         held = []
-        for data in [b""] * 20 + [b"sh", b"garbage\n", b"show" * 4000]:
+        # Half or misspelt toggles toggle nothing: the bars still follow.
+        for data in [b""] * 20 + [b"sh", b"garbage\n", b"show" * 4000, b"toggl", b"toggle!\n",
+                                  b"toggle" * 4000]:
             c = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
             c.setblocking(False)
             try:

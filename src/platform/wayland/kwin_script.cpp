@@ -5,6 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QFileInfo>
+#include <QThread>
 
 #include "platform/qt/qt_text.h"
 
@@ -35,10 +36,27 @@ QString ScriptPath() {
   return {};
 }
 
+bool ScriptLoaded() {
+  const QDBusMessage reply = CallScripting(QStringLiteral("isScriptLoaded"), {kPluginName});
+  return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+         reply.arguments().first().toBool();
+}
+
+// NOTE: KWin's unloadScript only schedules the script's deletion; until KWin's event loop has
+// run it, the name still counts as loaded and loadScript under it fails.
+void UnloadScript() {
+  const QDBusMessage reply = CallScripting(QStringLiteral("unloadScript"), {kPluginName});
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
+      !reply.arguments().first().toBool())
+    return;
+  // Each question is a round through KWin's event loop; a busy KWin needs a few.
+  for (int tries = 0; tries < 100 && ScriptLoaded(); ++tries) QThread::msleep(10);
+}
+
 // Loads and starts the script at path; false when KWin refused it.
 bool LoadScript(const QString& path) {
   // A script left behind by an earlier run would report twice.
-  CallScripting(QStringLiteral("unloadScript"), {kPluginName});
+  UnloadScript();
   const QDBusMessage loaded = CallScripting(QStringLiteral("loadScript"), {path, kPluginName});
   if (loaded.type() != QDBusMessage::ReplyMessage || loaded.arguments().isEmpty() ||
       loaded.arguments().first().toInt() < 0)
@@ -68,7 +86,7 @@ std::unique_ptr<PointerSource> KWinScript::Start(const PointerSourceContext&, ba
 }
 
 KWinScript::~KWinScript() {
-  if (loaded_) CallScripting(QStringLiteral("unloadScript"), {kPluginName});
+  if (loaded_) CallScripting(QStringLiteral("unloadScript"), {kPluginName});  // no wait: we end
 }
 
 void KWinScript::OnBarsShown(bool shown) {

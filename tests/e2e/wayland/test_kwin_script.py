@@ -36,7 +36,11 @@ with kwinsession.KWinSession() as s:
     s.log_file.close()
     s.start()
     s.move_pointer(500, 400)
-    ws.wait_for("the cross of the second start at (500, 400)", lambda: cross_at(s, 500, 400))
-    if "KWin hat das Skript" in s.log():
-        ws.fail(f"the second start could not load the KWin script: {s.log()}")
+
+    def second_cross():
+        # KWin frees an unloaded script only later; a load under its name until then fails.
+        if "KWin hat das Skript" in s.log():
+            ws.fail(f"the second start could not load the KWin script: {s.log()}")
+        return cross_at(s, 500, 400)
+    ws.wait_for("the cross of the second start at (500, 400)", second_cross)
 print("ok")

@@ -114,6 +114,25 @@ Outcome TryDirectory(const std::string& dir, const std::string& displayKey, Inst
   return Outcome::Claimed;
 }
 
+// A connection to the copy that listens in dir, or -1 when none does there. Only looks: a lock
+// taken here, even for a moment, would turn away a copy starting with this place as its best.
+int ConnectToCopyIn(const std::string& dir, const std::string& displayKey, std::string& path) {
+  path = dir + "/kreuzlicht-" + displayKey + ".socket";
+  sockaddr_un address;
+  bool missing = false;
+  if (!Address(path, address) || !TrustedDirectory(dir) ||
+      !OurSocketOrNothing(address.sun_path, missing) || missing)
+    return -1;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  // NOTE: a socket left by a copy that ended refuses the connection.
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 void Listen(InstanceClaim& claim) {
   sockaddr_un address;
   if (!Address(claim.socketPath, address)) return;
@@ -196,21 +215,28 @@ InstanceClaim ClaimDisplay(const std::string& runtimeDir, const std::string& dis
   // Every place is looked at: a copy may have started in one that was not usable for this
   // start (Qt makes a missing XDG_RUNTIME_DIR, and mends its mode, once it runs).
   for (const std::string& dir : CandidateDirectories(runtimeDir)) {
+    if (claim.lockFd >= 0) {
+      // A better place is taken: a copy here is asked for, never its lock, which another
+      // session's start may be taking at this moment.
+      std::string path;
+      const int fd = ConnectToCopyIn(dir, displayKey, path);
+      if (fd < 0) continue;
+      const bool ours = PeerIsUs(fd);
+      close(fd);
+      if (!ours) continue;
+      close(claim.lockFd);
+      InstanceClaim held;
+      held.first = false;
+      held.socketPath = path;
+      return held;
+    }
     // The private one is made only when it is needed. NOTE: mkdir does not follow a link
     // planted in its place, and fails on anything there.
-    if (dir != runtimeDir && claim.lockFd < 0) mkdir(dir.c_str(), 0700);
+    if (dir != runtimeDir) mkdir(dir.c_str(), 0700);
     InstanceClaim here;
     const Outcome outcome = TryDirectory(dir, displayKey, here);
-    if (outcome == Outcome::Held) {
-      if (claim.lockFd >= 0) close(claim.lockFd);
-      return here;
-    }
-    if (outcome != Outcome::Claimed) continue;
-    if (claim.lockFd < 0) {
-      claim = here;
-    } else {
-      close(here.lockFd);  // the first place taken is the one this copy keeps
-    }
+    if (outcome == Outcome::Held) return here;
+    if (outcome == Outcome::Claimed) claim = here;
   }
   if (claim.lockFd >= 0) Listen(claim);
   return claim;  // no lock to be had anywhere: run rather than refuse to start
@@ -249,21 +275,11 @@ bool AskRunningCopy(const InstanceClaim& claim) {
 
 bool ToggleRunningCopy(const std::string& runtimeDir, const std::string& displayKey) {
   const auto deadline = Clock::now() + std::chrono::seconds(5);
-  // Only looks: a lock taken here, even for a moment, would turn a first start away.
   for (const std::string& dir : CandidateDirectories(runtimeDir)) {
-    std::string path = dir;
-    path.append("/kreuzlicht-").append(displayKey).append(".socket");
-    sockaddr_un address;
-    bool missing = false;
-    if (!Address(path, address) || !TrustedDirectory(dir) ||
-        !OurSocketOrNothing(address.sun_path, missing) || missing)
-      continue;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return false;
-    // NOTE: a socket left by a copy that ended refuses the connection.
-    const bool asked =
-        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        PeerIsUs(fd) && Exchange(fd, kToggleRequest, deadline) == Reply::Shown;
+    std::string path;
+    const int fd = ConnectToCopyIn(dir, displayKey, path);
+    if (fd < 0) continue;
+    const bool asked = PeerIsUs(fd) && Exchange(fd, kToggleRequest, deadline) == Reply::Shown;
     close(fd);
     if (asked) return true;
   }

@@ -53,8 +53,9 @@ def write_settings(path, values):
             f.write(f'"{name}"="{text}"\n')
 
 
-def wait_for(what, probe, timeout=TIMEOUT, interval=0.05):
-    """Polls probe() until it returns something truthy; fails with `what` on timeout."""
+def wait_for(what, probe, timeout=TIMEOUT, interval=0.05, explain=None):
+    """Polls probe() until it returns something truthy; fails with `what` on timeout, and with
+    what explain() returns (a program's log, say) when given."""
     deadline = time.monotonic() + timeout
     last = None
     while time.monotonic() < deadline:
@@ -62,7 +63,8 @@ def wait_for(what, probe, timeout=TIMEOUT, interval=0.05):
         if last:
             return last
         time.sleep(interval)
-    fail(f"timed out waiting for {what} (last seen: {last!r})")
+    fail(f"timed out waiting for {what} (last seen: {last!r})" +
+         (f"\n{explain()}" if explain else ""))
 
 
 def half(n):

@@ -17,9 +17,24 @@ def cross_at(s, x, y):
         ws.close(shot.pixel(x, y), BLACK)
 
 
+def bars_shown(s):
+    """Some bar stands on the top or the bottom row: the script has reported."""
+    shot = s.screenshot()
+    return shot.runs(0, BAR) or shot.runs(shot.height - 1, BAR)
+
+
+def running_script(s):
+    """Waits until the script loaded for the program has reported its first position. NOTE:
+    KWin reads a script's file after loadScript has answered; a script that starts to run
+    after a move made meanwhile may be given the pointer's position from before it."""
+    ws.wait_for("the KWin script", lambda: s.script_loaded("kreuzlicht"))
+    ws.wait_for("the bars at the script's first report", lambda: bars_shown(s),
+                explain=s.log)
+
+
 with kwinsession.KWinSession() as s:
     s.start()
-    ws.wait_for("the KWin script", lambda: s.script_loaded("kreuzlicht"))
+    running_script(s)
     for x, y in [(600, 300), (900, 450)]:
         s.move_pointer(x, y)
         ws.wait_for(f"the cross at KWin's pointer ({x}, {y})", lambda: cross_at(s, x, y))
@@ -34,7 +49,9 @@ with kwinsession.KWinSession() as s:
     s.program.kill()
     s.program.wait()
     s.log_file.close()
+    ws.wait_for("the killed copy's bars gone", lambda: not bars_shown(s))
     s.start()
+    running_script(s)
     s.move_pointer(500, 400)
 
     def second_cross():
@@ -42,5 +59,6 @@ with kwinsession.KWinSession() as s:
         if "KWin hat das Skript" in s.log():
             ws.fail(f"the second start could not load the KWin script: {s.log()}")
         return cross_at(s, 500, 400)
-    ws.wait_for("the cross of the second start at (500, 400)", second_cross)
+    ws.wait_for("the cross of the second start at (500, 400)", second_cross,
+                explain=lambda: f"script loaded: {s.script_loaded('kreuzlicht')}; log: {s.log()}")
 print("ok")

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +92,22 @@ TEST_F(ClaimTest, ACopyInTheFallbackIsFoundOnceTheRuntimeDirectoryIsThere) {
   EXPECT_EQ(second.socketPath, first.socketPath);
   close(first.lockFd);
   close(first.listenFd);
+}
+
+TEST_F(ClaimTest, ALockHeldForAMomentInTheFallbackTurnsNoStartAway) {
+  // Another session's start on a display of the same name looks at the fallback while this
+  // one starts: its lock there is no copy that runs.
+  const std::string runtime = Dir("runtime", 0700);
+  Dir("kreuzlicht-" + std::to_string(geteuid()), 0700);
+  const int other = open((Private() + "/kreuzlicht-wayland-0.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  const auto claim = ClaimDisplay(runtime, "wayland-0");
+  EXPECT_TRUE(claim.first);
+  EXPECT_EQ(claim.socketPath, runtime + "/kreuzlicht-wayland-0.socket");
+  close(claim.lockFd);
+  close(claim.listenFd);
+  close(other);
 }
 
 }  // namespace

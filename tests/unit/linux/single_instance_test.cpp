@@ -99,7 +99,8 @@ TEST_F(ClaimTest, ALockHeldForAMomentInTheFallbackTurnsNoStartAway) {
   // one starts: its lock there is no copy that runs.
   const std::string runtime = Dir("runtime", 0700);
   Dir("kreuzlicht-" + std::to_string(geteuid()), 0700);
-  const int other = open((Private() + "/kreuzlicht-wayland-0.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  const int other =
+      open((Private() + "/kreuzlicht-wayland-0.lock").c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_GE(other, 0);
   ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
   const auto claim = ClaimDisplay(runtime, "wayland-0");

@@ -100,6 +100,7 @@ void Win32Timer::Commit(bool force) {
   }
   UpdateClockRate(now);
   context_.UpdateModalTimer();
+  context_.UpdateRawInput();
 }
 
 PendingShot Win32Timer::Shot(LONGLONG now) const {

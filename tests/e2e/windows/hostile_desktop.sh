@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The desktop the program meets on a real Windows machine, each case one row of the table: a
 # copy of it that runs elevated, broadcast system commands, a screen reader that names the
-# controls by their labels and follows the colour picker's value, a system without
-# high-resolution timers. Cases run in the table's order, on one X server and Wine prefix.
+# controls by their labels and follows the colour picker's value, a mouse that reports at a
+# high rate, a system without high-resolution timers. Cases run in the table's order, on one X server and Wine prefix.
 source "$(dirname "$0")/lib.sh"
 : "${KZL_PROBE:?KZL_PROBE must name the probe program}"
 : "${KZL_COARSE_TIMER_EXE:?KZL_COARSE_TIMER_EXE must name the program without high-resolution timers}"
@@ -12,6 +12,7 @@ CASES=(
   "labels|each input comes right after its label in z-order; the colour picker is named Farbe"
   "value_events|choosing a colour by keyboard reports the picker's value change"
   "broadcast_syscommand|broadcast system commands leave the foreground where it is"
+  "motion_reports|while the ticks run raw input is off, in a menu's loop and at rest it is on"
   "coarse_timer|without high-resolution timers the clock is raised while the pointer moves, let go at rest and at the end"
 )
 
@@ -104,6 +105,35 @@ end_program() {
   wait_until 20 not program_running || fail "the program still runs after closing its window"
   wait "$KZL_PID" 2>/dev/null || true
   KZL_PID=""
+}
+
+# The flags of the program's last raw-input registration (0x100: reported to its window,
+# 0x1: removed), from Wine's trace.
+raw_input_flags() {
+  grep -o 'RegisterRawInputDevices device 0: page 0x1, usage 0x2, flags 0x[0-9a-f]*' \
+    "$E2E_TMP/program.log" | tail -1 | sed 's/.*flags //'
+}
+
+case_motion_reports() {
+  end_program
+  WINEDEBUG=-all,+rawinput start_program
+  expect_cross 500 400 100 80
+  [[ $(raw_input_flags) == 0x100 ]] || fail "no raw input at rest: '$(raw_input_flags)'"
+  local mover
+  sweep_settings &
+  mover=$!
+  wait_until 15 output_is 0x1 raw_input_flags || fail "raw input stayed on while the ticks ran"
+  # A menu's modal loop fires the shots on raw input.
+  focus_settings
+  xdotool key alt+space
+  wait_until 10 menu_open || fail "Alt+Space did not open the system menu"
+  wait_until 10 output_is 0x100 raw_input_flags || fail "raw input stayed off in the menu's loop"
+  xdotool key Escape
+  wait_until 10 not menu_open || fail "Escape did not close the system menu"
+  kill "$mover"
+  wait "$mover" 2>/dev/null || true
+  wait_until 15 output_is 0x100 raw_input_flags || fail "raw input stayed off at rest"
+  expect_cross 1200 700 100 80
 }
 
 case_coarse_timer() {

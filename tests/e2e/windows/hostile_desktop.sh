@@ -99,14 +99,6 @@ sweep_settings() {
   done
 }
 
-end_program() {
-  focus_settings
-  xdotool key alt+F4
-  wait_until 20 not program_running || fail "the program still runs after closing its window"
-  wait "$KZL_PID" 2>/dev/null || true
-  KZL_PID=""
-}
-
 # The flags of the program's last raw-input registration (0x100: reported to its window,
 # 0x1: removed), from Wine's trace.
 raw_input_flags() {

@@ -13,28 +13,7 @@ tmp=$(mktemp)
 trap 'rm -f "$tmp"' EXIT
 
 # Collects "name | value" rows from RUNS runs of a command and prints min / median / max.
-summarise() {
-  python3 -c '
-import sys, statistics, collections
-rows = collections.OrderedDict()
-for line in sys.stdin:
-    if "|" not in line: continue
-    name, value = [p.strip() for p in line.rsplit("|", 1)]
-    try: rows.setdefault(name, []).append(float(value))
-    except ValueError: pass
-fmt = lambda v: ("%.0f" % v) if abs(v) >= 100 else ("%.3g" % v)
-if all(len(vals) == 1 for vals in rows.values()):
-    print("| figure | value |")
-    print("|---|---:|")
-    for name, vals in rows.items():
-        print("| %s | %s |" % (name, fmt(vals[0])))
-    sys.exit(0)
-print("| figure | min | median | max |")
-print("|---|---:|---:|---:|")
-for name, vals in rows.items():
-    print("| %s | %s | %s | %s |" % (name, fmt(min(vals)), fmt(statistics.median(vals)), fmt(max(vals))))
-'
-}
+summarise() { python3 "$root/bench/summarise.py"; }
 
 {
   echo "# Benchmark results"

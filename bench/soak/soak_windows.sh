@@ -30,32 +30,7 @@ source "$ROOT/bench/windows/wineserver_pid.sh"
 bar_ids() { python3 "$HERE/xbars.py" "$BAR_CLASS" | grep -v ' Kreuzlicht v1\.0$' | awk '{ print $1 }'; }
 bar_count() { bar_ids | grep -c . || true; }
 
-# The exe writes its tick count so far once a second to this file, named by its Windows path
-# (Z: is the host's root under Wine).
-TICKS=$E2E_TMP/ticks
-export KREUZLICHT_TICKS_FILE="Z:${TICKS//\//\\}"
-
-# read_ticks: "mtime count" of the ticks file (the exe rewrites it: read until a whole one; the
-# line ends in CR LF, as a Windows program writes text).
-read_ticks() {
-  local m k
-  for _ in $(seq 50); do
-    m=$(stat -c %.3Y "$TICKS" 2>/dev/null) && k=$(tr -d '\r\n' <"$TICKS" 2>/dev/null) &&
-      [[ $k =~ ^[0-9]+$ && $(stat -c %.3Y "$TICKS") == "$m" ]] && { echo "$m $k"; return; }
-    sleep 0.05
-  done
-  echo "0 0"
-}
-
-# ticks_per_second SECONDS: the tick rate over that time, between two writes of the file.
-ticks_per_second() {
-  local k0 m0 k1 m1
-  read -r m0 k0 < <(read_ticks)
-  sleep "$1"
-  read -r m1 k1 < <(read_ticks)
-  awk -v k="$((k1 - k0))" -v m0="$m0" -v m1="$m1" \
-    'BEGIN { if (m1 > m0) printf "%.1f\n", k / (m1 - m0); else print "nan" }'
-}
+source "$ROOT/bench/windows/ticks.sh"
 
 status_kib() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
 

@@ -3,7 +3,8 @@
 # Builds build/windows-bench (the windows preset with KREUZLICHT_BENCH=ON: Kreuzlicht.exe and
 # kreuzlicht-bench.exe), then measures kreuzlicht-bench.exe as it ships and the same exe as the
 # 2 ms baseline (KREUZLICHT_BASELINE=1) side by side, RUNS runs (default 5), each on a fresh Xvfb
-# and Wine prefix per program. About 90 s a run.
+# and Wine prefix per program. About 90 s a run. Then what wakes the program's thread
+# (wakeups.sh), RUNS runs of about 40 s, appended to the section.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -17,3 +18,20 @@ python=/usr/bin/python3
 [[ -x $python ]] || python=python3
 RUNS=${RUNS:-5} PYTHONDONTWRITEBYTECODE=1 "$python" "$here/bench.py" \
   "$build/kreuzlicht-bench.exe" "$build/Kreuzlicht.exe" "$here/RESULTS.section.md"
+
+section=$here/RESULTS.section.md
+rows=$(mktemp)
+trap 'rm -f "$rows"' EXIT
+for _ in $(seq "${RUNS:-5}"); do KZL_EXE=$build/kreuzlicht-bench.exe "$here/wakeups.sh"; done >"$rows"
+{
+  echo
+  echo "### What wakes the program's thread"
+  echo
+  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC'); each figure is min / median / max over ${RUNS:-5} runs."
+  echo
+  cat "$here/wakeups.intro.md"
+  echo
+  "$python" "$root/bench/summarise.py" <"$rows"
+  echo
+  cat "$here/wakeups.notes.md"
+} >>"$section"

@@ -9,6 +9,12 @@
 #include "platform/win32/win32_timer.h"
 
 namespace platform::win32 {
+namespace {
+
+constexpr USHORT kGenericDesktop = 0x01;  // HID usage page
+constexpr USHORT kMouseUsage = 0x02;      // HID usage on that page
+
+}  // namespace
 
 ScreenSizes Context::ReadMetrics() {
   return {GetSystemMetrics(SM_CXSCREEN),
@@ -61,6 +67,7 @@ void Context::SetSessionPaused(bool paused) {
   sessionPaused = paused;
   for (Win32Timer* timer : timers) timer->Commit(/*force=*/true);
   UpdateModalTimer();
+  UpdateRawInput();
   if (paused) return;
   if (loopEvents) loopEvents->OnInput();
   RunDueShots();  // the cross goes to the pointer now, whichever loop runs
@@ -70,12 +77,14 @@ void Context::ModalLoopEntered() {
   if (inModalLoop_) return;
   inModalLoop_ = true;
   UpdateModalTimer();
+  UpdateRawInput();
 }
 
 void Context::ModalLoopLeft() {
   if (!inModalLoop_) return;
   inModalLoop_ = false;
   UpdateModalTimer();
+  UpdateRawInput();
 }
 
 // NOTE: the modal loops of the system dispatch WM_TIMER (all but a few, which the modal message
@@ -92,6 +101,22 @@ void Context::UpdateModalTimer() {
     KillTimer(loopWindow, kModalTimerId);
     modalTimerRunning_ = false;
   }
+}
+
+// NOTE: one registration per process and device class: registering again replaces it, and
+// RIDEV_REMOVE ends it (its window must be null).
+void Context::UpdateRawInput() {
+  const LONGLONG now = Win32Timer::Now();
+  const bool shotsSoon =
+      !inModalLoop_ && std::any_of(timers.begin(), timers.end(), [now](const Win32Timer* t) {
+        return t->WaitHandle() && !t->MotionMustWake(now);
+      });
+  const bool wanted = loopWindow && !shotsSoon;
+  if (wanted == rawInput_) return;
+  const DWORD flags = wanted ? RIDEV_INPUTSINK : RIDEV_REMOVE;
+  const RAWINPUTDEVICE mouse{kGenericDesktop, kMouseUsage, flags, wanted ? loopWindow : nullptr};
+  // A registration the system refuses is tried again at the next change.
+  if (RegisterRawInputDevices(&mouse, 1, sizeof mouse) != FALSE || !wanted) rawInput_ = wanted;
 }
 
 }  // namespace platform::win32

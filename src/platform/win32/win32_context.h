@@ -77,6 +77,12 @@ struct Context {
   void ModalLoopLeft();
   // Starts or stops the modal fallback as the timers and the loop now need it.
   void UpdateModalTimer();
+  // Registers the loop window for raw pointer input, or removes the registration, as the timers
+  // and the loop now need it: while a millisecond shot comes soon in our own loop, its tick
+  // reads the pointer, and raw input would only wake the thread at the device's report rate. In
+  // a modal loop of the system, raw input is what fires the shots on time; at rest, what notices
+  // the first motion. Off once the loop window is gone.
+  void UpdateRawInput();
 
   // The message our loop hands to IsDialogMessage, which passes it on to the message filter
   // as if a modal loop had it; nullptr outside that call.
@@ -88,6 +94,7 @@ struct Context {
   UINT_PTR nextTimerId_ = kFirstTimerId;
   bool inModalLoop_ = false;
   bool modalTimerRunning_ = false;
+  bool rawInput_ = false;
 };
 
 }  // namespace platform::win32

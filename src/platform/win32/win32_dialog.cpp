@@ -292,8 +292,9 @@ LRESULT Win32Dialog::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         FocusFirstTabStop();
       return 0;
     case WM_SIZE: LayoutControls(); break;
-    // Moving or sizing the window by its frame runs a modal loop of the system.
-    case WM_ENTERSIZEMOVE: context_.ModalLoopEntered(); break;
+    // Moving or sizing the window by its frame, and its menus, run modal loops of the system.
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP: context_.ModalLoopEntered(); break;
     case WM_WINDOWPOSCHANGED:
       DefWindowProcW(hwnd_, msg, wParam, lParam);
       ReportBounds();

@@ -1,6 +1,9 @@
 // The event loop. One wait covers the message queue and every pending millisecond shot; after
 // it, a signalled timer fires and the queue is emptied. Every message that is not the loop
 // window's own work, a timer's or a repaint counts as input for the class library.
+// While a millisecond shot comes soon, pointer motion (raw input, mouse moves over our windows)
+// does not wake the wait: the shot's tick reads the pointer, and the motion's messages are
+// dispatched after it. The modal loops of the system wait as they always do.
 #include "platform/win32/win32_event_loop.h"
 
 #include "platform/win32/win32_timer.h"
@@ -49,17 +52,21 @@ void RunEventLoop(Context& context) {
     HANDLE handles[MAXIMUM_WAIT_OBJECTS - 1];
     Win32Timer* owners[MAXIMUM_WAIT_OBJECTS - 1];
     DWORD count = 0;
+    const LONGLONG now = Win32Timer::Now();
+    bool motionWakes = true;
     for (Win32Timer* timer : context.timers) {
       const HANDLE handle = timer->WaitHandle();
       if (handle && count < MAXIMUM_WAIT_OBJECTS - 1) {
         handles[count] = handle;
         owners[count++] = timer;
+        if (!timer->MotionMustWake(now)) motionWakes = false;
       }
     }
     // Back in our own loop: the wait below covers every millisecond shot.
     context.ModalLoopLeft();
+    const DWORD wakeMask = motionWakes ? QS_ALLINPUT : QS_ALLINPUT & ~(QS_MOUSEMOVE | QS_RAWINPUT);
     const DWORD woken =
-        MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MsgWaitForMultipleObjectsEx(count, handles, INFINITE, wakeMask, MWMO_INPUTAVAILABLE);
     if (woken < WAIT_OBJECT_0 + count) {
       owners[woken - WAIT_OBJECT_0]->Signalled();
     } else if (woken == WAIT_FAILED) {

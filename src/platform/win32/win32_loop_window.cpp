@@ -17,8 +17,6 @@
 namespace platform::win32 {
 namespace {
 
-constexpr USHORT kGenericDesktop = 0x01;  // HID usage page
-constexpr USHORT kMouse = 0x02;           // HID usage on that page
 constexpr UINT kSessionLookMs = 1000;
 
 // A hook procedure gets no data of its own: the context of the one loop window of this thread.
@@ -52,8 +50,7 @@ LoopWindow::LoopWindow(Context& context)
   // it lets their messages through the isolation of integrity levels.
   for (const UINT message : {showMessage_, taskbarCreated_})
     if (message) ChangeWindowMessageFilterEx(hwnd_, message, MSGFLT_ALLOW, nullptr);
-  const RAWINPUTDEVICE mouse{kGenericDesktop, kMouse, RIDEV_INPUTSINK, hwnd_};
-  rawInput_ = RegisterRawInputDevices(&mouse, 1, sizeof mouse) != FALSE;
+  context_.UpdateRawInput();
   sessionNotices_ = WTSRegisterSessionNotification(hwnd_, NOTIFY_FOR_THIS_SESSION) != FALSE;
   UpdateSessionTimer();
   filterContext = &context_;
@@ -64,13 +61,10 @@ LoopWindow::LoopWindow(Context& context)
 LoopWindow::~LoopWindow() {
   if (filter_) UnhookWindowsHookEx(filter_);
   filterContext = nullptr;
-  if (rawInput_) {
-    const RAWINPUTDEVICE mouse{kGenericDesktop, kMouse, RIDEV_REMOVE, nullptr};
-    RegisterRawInputDevices(&mouse, 1, sizeof mouse);
-  }
+  context_.loopWindow = nullptr;
+  context_.UpdateRawInput();
   if (sessionNotices_) WTSUnRegisterSessionNotification(hwnd_);
   if (hwnd_) DestroyWindow(hwnd_);
-  context_.loopWindow = nullptr;
 }
 
 LRESULT LoopWindow::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

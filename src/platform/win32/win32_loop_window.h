@@ -13,7 +13,7 @@ namespace platform::win32 {
 
 class LoopWindow {
  public:
-  // Creates the window (context.loopWindow) and registers for raw mouse input.
+  // Creates the window (context.loopWindow) and registers it for raw mouse input.
   explicit LoopWindow(Context& context);
   ~LoopWindow();
   LoopWindow(const LoopWindow&) = delete;
@@ -37,7 +37,6 @@ class LoopWindow {
   bool sessionNotices_ = false;
   bool locked_ = false;
   bool disconnected_ = false;
-  bool rawInput_ = false;
   HHOOK filter_ = nullptr;
 };
 

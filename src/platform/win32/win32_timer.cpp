@@ -11,17 +11,24 @@
 
 #include <algorithm>
 
+#include "platform/win32/win32_clock_rate.h"
+
 namespace platform::win32 {
 namespace {
 
 constexpr DWORD kHighResolution = 0x2;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, not in mingw
 
+bool highResolutionRefused = false;  // as by a system before Windows 10 1803
+
 // NOTE: Wine arms an auto-reset timer again without clearing a signal it still holds, so a
 // stale expiry could fire the next shot early; SetWaitableTimer clears a manual-reset one.
-HANDLE CreateTimerObject() {
+HANDLE CreateTimerObject(bool& fine) {
   constexpr DWORD kFlags = CREATE_WAITABLE_TIMER_MANUAL_RESET;
   HANDLE timer =
-      CreateWaitableTimerExW(nullptr, nullptr, kFlags | kHighResolution, TIMER_ALL_ACCESS);
+      highResolutionRefused
+          ? nullptr
+          : CreateWaitableTimerExW(nullptr, nullptr, kFlags | kHighResolution, TIMER_ALL_ACCESS);
+  fine = timer != nullptr;
   if (!timer) timer = CreateWaitableTimerExW(nullptr, nullptr, kFlags, TIMER_ALL_ACCESS);
   return timer;
 }
@@ -38,9 +45,14 @@ LONGLONG TicksPerMs() {
 }  // namespace
 
 Win32Timer::Win32Timer(Context& context, TimerEvents* events)
-    : context_(context), events_(events), id_(context.NewTimerId()), object_(CreateTimerObject()) {
+    : context_(context),
+      events_(events),
+      id_(context.NewTimerId()),
+      object_(CreateTimerObject(fineObject_)) {
   context_.timers.push_back(this);
 }
+
+void Win32Timer::RefuseHighResolution() { highResolutionRefused = true; }
 
 Win32Timer::~Win32Timer() {
   firing_ = false;  // nothing may stay armed, whoever ends the timer
@@ -86,7 +98,28 @@ void Win32Timer::Commit(bool force) {
     KillSystemTimer();
     pending_ = ArmObject(now) || ArmSystemTimer(MsLeft(now));
   }
+  UpdateClockRate(now);
   context_.UpdateModalTimer();
+  context_.UpdateRawInput();
+}
+
+PendingShot Win32Timer::Shot(LONGLONG now) const {
+  const bool armed = objectArmed_ || systemTimerArmed_;
+  ShotTimer timer = ShotTimer::System;
+  if (via_ == Via::Object) timer = fineObject_ ? ShotTimer::Fine : ShotTimer::Coarse;
+  return {pending_ && armed && !context_.sessionPaused, high_, timer, MsLeft(now)};
+}
+
+bool Win32Timer::MotionMustWake(LONGLONG now) const {
+  return platform::MotionMustWake(Shot(now), clockRaise_.IsRaised());
+}
+
+void Win32Timer::UpdateClockRate(LONGLONG now) {
+  switch (clockRaise_.Want(ClockRaiseWanted(Shot(now)))) {
+    case ClockRaise::Step::Raise: clockRaise_.Raised(RaiseClockRate()); break;
+    case ClockRaise::Step::Release: ReleaseClockRate(); break;
+    case ClockRaise::Step::None: break;
+  }
 }
 
 unsigned Win32Timer::MsLeft(LONGLONG now) const {
@@ -103,6 +136,7 @@ bool Win32Timer::ArmObject(LONGLONG now) {
     // An object that cannot be armed is of no use: SetTimer serves from now on.
     CloseHandle(object_);
     object_ = nullptr;
+    fineObject_ = false;
     objectArmed_ = false;
     return false;
   }
@@ -150,10 +184,13 @@ void Win32Timer::Signalled() {
 void Win32Timer::WaitFailed() {
   if (object_) CloseHandle(object_);
   object_ = nullptr;
+  fineObject_ = false;
   objectArmed_ = false;
   if (!pending_ || via_ != Via::Object) return;
   // Should SetTimer fail too, the modal fallback timer still fires the shot once it is due.
-  ArmSystemTimer(MsLeft(Now()));
+  const LONGLONG now = Now();
+  ArmSystemTimer(MsLeft(now));
+  UpdateClockRate(now);
 }
 
 void Win32Timer::SystemTimerFired() {

@@ -8,11 +8,15 @@
 // While the timer's own handler runs, a millisecond shot (and a stop) only takes note of what is
 // wanted; the last wish takes effect when the handler returns. A handler that restarts its
 // timer and then lets it idle thus never arms the high-resolution object at all.
+//
+// Where the system refuses a high-resolution object, the clock is raised while a millisecond
+// shot is pending and let go when the timer rests, stops or ends.
 #pragma once
 
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/shot_clock.h"
 #include "platform/win32/win32_context.h"
 
 namespace platform::win32 {
@@ -28,8 +32,14 @@ class Win32Timer final : public TimerPeer {
   // The performance counter, the clock of every due time.
   static LONGLONG Now();
 
+  // Every timer made from now on is one of a system that refuses high resolution (Windows 10
+  // before 1803): for the end-to-end test of that way.
+  static void RefuseHighResolution();
+
   UINT_PTR Id() const { return id_; }
   bool HighPending() const { return pending_ && high_; }
+  // For the event loop's wait: whether pointer motion must wake it for this timer's sake.
+  bool MotionMustWake(LONGLONG now) const;
 
   // For the event loop: the object to wait on for the pending shot, or nullptr.
   HANDLE WaitHandle() const;
@@ -54,11 +64,15 @@ class Win32Timer final : public TimerPeer {
   void CancelObject();
   void KillSystemTimer();
   void Fire();
+  PendingShot Shot(LONGLONG now) const;
+  void UpdateClockRate(LONGLONG now);
 
   Context& context_;
   TimerEvents* events_;
   UINT_PTR id_;
   HANDLE object_ = nullptr;  // nullptr: none could be made or armed; SetTimer serves instead
+  bool fineObject_ = false;  // the object has high resolution
+  ClockRaise clockRaise_;
   bool objectArmed_ = false;
   bool systemTimerArmed_ = false;
   unsigned systemDelay_ = 0;  // of the SetTimer that runs

@@ -150,6 +150,25 @@ expect_box() {
 
 program_running() { kill -0 "$KZL_PID" 2>/dev/null; }
 
+# end_program: closes the settings window and waits until the program has ended.
+end_program() {
+  focus_settings
+  xdotool key alt+F4
+  wait_until 20 not program_running || fail "the program still runs after closing its window"
+  wait "$KZL_PID" 2>/dev/null || true
+  KZL_PID=""
+}
+
+# For a program started with WINEDEBUG=-all,+sync: how often it has armed a waitable timer
+# (NtSetTimer in Wine's trace), and whether that count holds still for half a second.
+timer_armings() { grep -c 'trace:sync:NtSetTimer' "$E2E_TMP/program.log" || true; }
+armings_settled() {
+  local count
+  count=$(timer_armings)
+  sleep 0.5
+  [[ $(timer_armings) == "$count" ]]
+}
+
 # output_is TEXT COMMAND...: true when COMMAND prints TEXT; run again at every try of
 # wait_until (a "$(...)" in wait_until's arguments would be read only once).
 output_is() {

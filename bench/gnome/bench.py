@@ -10,7 +10,11 @@ The latency ends when the batch is on the bus: the extension applies it before t
 next redraw, which follows at the monitor's refresh (60 Hz here). CPU is the time on a CPU of
 every thread of the process (/proc/PID/task/*/schedstat).
 
-Environment: RUNS (default 5), MOVES (200 a run), REST_SECONDS (10).
+The GNOME is the first argument, as in the tests (gnomesession.py): this machine's GNOME 43 by
+default, gnome-48 inside the Debian 13 test root (run.sh runs both).
+
+Environment: RUNS (default 5), MOVES (200 a run), REST_SECONDS (10), SECTION (where the
+section goes, "-" for standard output alone; default RESULTS.section.md beside this file).
 """
 import os
 import subprocess
@@ -99,8 +103,9 @@ def main():
     runs = gather(RUNS, one_run)
     lost = sum(r["lost"] for r in runs)
     shell = version(["gnome-shell", "--version"])  # "GNOME Shell 43.9"
+    section = os.environ.get("SECTION", os.path.join(HERE, "RESULTS.section.md"))
     write_section(
-        os.path.join(HERE, "RESULTS.section.md"),
+        os.devnull if section == "-" else section,
         f"GNOME (headless {shell}, the program's extension)",
         f"Measured {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}; shared machine, "
         f"indicative. Each figure is min / median / max over {RUNS} runs, each on a fresh "

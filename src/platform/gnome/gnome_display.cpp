@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "base/text.h"
-#include "platform/peer_list.h"
+#include "platform/dbus/pointer_service.h"
+#include "platform/dbus/portal_shortcuts.h"
 #include "platform/gnome/shell_accelerator.h"
 #include "platform/gnome/shell_bar.h"
 #include "platform/gnome/shell_link.h"
-#include "platform/wayland/pointer_service.h"
-#include "platform/wayland/portal_shortcuts.h"
-#include "platform/wayland/portal_trigger.h"
+#include "platform/peer_list.h"
+#include "platform/xkb/portal_trigger.h"
 #include "platform/xkb/virtual_keys.h"
 
 namespace gnome {
@@ -43,7 +43,7 @@ platform::ScreenSizes SizesOf(const std::vector<base::TRect>& monitors, int prim
 }  // namespace
 
 GnomeDisplay::GnomeDisplay() {
-  service_ = std::make_unique<wayland::PointerService>(wayland::PointerService::Handlers{
+  service_ = std::make_unique<dbus::PointerService>(dbus::PointerService::Handlers{
       [this](int x, int y) { OnPointerMoved(x, y); }, [this] { OnToggle(); }});
   if (!service_->Registered()) {
     notice_ = kNoService;
@@ -73,11 +73,11 @@ bool GnomeDisplay::Attach() {
   std::string version;
   if (!link_->Attach(version)) return false;
   if (!portal_ && std::atoi(version.c_str()) >= kPortalShortcutsSince) {
-    portal_ = std::make_unique<wayland::PortalShortcuts>(
-        wayland::PortalShortcuts::Handlers{[this] { OnToggle(); },
-                                           [this](const base::String& notice) {
-                                             if (laterNotice_) laterNotice_(notice);
-                                           }});
+    portal_ = std::make_unique<dbus::PortalShortcuts>(
+        dbus::PortalShortcuts::Handlers{[this] { OnToggle(); },
+                                        [this](const base::String& notice) {
+                                          if (laterNotice_) laterNotice_(notice);
+                                        }});
   }
   return true;
 }
@@ -121,7 +121,7 @@ bool GnomeDisplay::RegisterHotKey(qt::WindowBase& window, int id, unsigned modif
   if (key == 0 || !service_->Registered()) return false;
   hotkeys_.Add(window, id);
   if (portal_) {
-    portal_->Bind(wayland::PortalTrigger(modifiers, key));
+    portal_->Bind(xkb::PortalTrigger(modifiers, key));
     return true;
   }
   accelerator_ = ShellAccelerator(modifiers, key);
@@ -129,17 +129,12 @@ bool GnomeDisplay::RegisterHotKey(qt::WindowBase& window, int id, unsigned modif
 }
 
 bool GnomeDisplay::UnregisterHotKey(qt::WindowBase& window, int id) {
-  const bool found = hotkeys_.Remove(window, id);
-  if (found) ReleaseShortcut();
-  return found;
+  return hotkeys_.Remove(window, id);
 }
 
-void GnomeDisplay::ForgetHotKeys(qt::WindowBase& window) {
-  if (hotkeys_.Forget(window)) ReleaseShortcut();
-}
+void GnomeDisplay::ForgetHotKeys(qt::WindowBase& window) { hotkeys_.Forget(window); }
 
 void GnomeDisplay::ReleaseShortcut() {
-  if (!hotkeys_.Empty()) return;
   if (portal_) {
     portal_->Release();
   } else if (!accelerator_.empty()) {

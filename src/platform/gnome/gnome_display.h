@@ -15,10 +15,10 @@
 #include "platform/qt/display_backend.h"
 #include "platform/qt/toggle_hotkeys.h"
 
-namespace wayland {
+namespace dbus {
 class PointerService;
 class PortalShortcuts;
-}  // namespace wayland
+}  // namespace dbus
 
 namespace gnome {
 
@@ -67,9 +67,9 @@ class GnomeDisplay : public qt::DisplayBackend {
   void ReleaseShortcut();
 
   // Declared in the order they are built; destroyed the other way round.
-  std::unique_ptr<wayland::PointerService> service_;
+  std::unique_ptr<dbus::PointerService> service_;
   std::unique_ptr<ShellLink> link_;
-  std::unique_ptr<wayland::PortalShortcuts> portal_;  // GNOME 48 and later
+  std::unique_ptr<dbus::PortalShortcuts> portal_;  // GNOME 48 and later
   std::vector<ShellBar*> bars_;
   std::vector<BarWire> batch_;  // UpdateBars' storage, kept so that a tick allocates less
   unsigned nextBarIndex_ = 0;
@@ -77,7 +77,7 @@ class GnomeDisplay : public qt::DisplayBackend {
   platform::ScreenSizes screens_;
   bool havePointer_ = false;
   base::TPoint pointer_;
-  qt::ToggleHotkeys hotkeys_;
+  qt::ToggleHotkeys hotkeys_{[this] { ReleaseShortcut(); }};
   std::string accelerator_;  // grabbed through the extension (before GNOME 48)
   base::String notice_;
   std::function<void(const base::String&)> laterNotice_;

@@ -1,11 +1,11 @@
 #include "platform/gnome/shell_accelerator.h"
 
-#include "platform/wayland/portal_trigger.h"
+#include "platform/xkb/portal_trigger.h"
 
 namespace gnome {
 
 std::string ShellAccelerator(unsigned modifiers, unsigned virtualKey) {
-  return wayland::NamedHotkey(modifiers, virtualKey, {"<Control>", "<Alt>", "<Shift>"});
+  return xkb::NamedHotkey(modifiers, virtualKey, {"<Control>", "<Alt>", "<Shift>"});
 }
 
 }  // namespace gnome

@@ -24,12 +24,12 @@
 #include "platform/linux/single_instance.h"
 #include "platform/qt/linux_platform.h"
 #if KREUZLICHT_WITH_WAYLAND
+#include "platform/dbus/toggle_client.h"
 #include "platform/gnome/extension_install.h"
 #include "platform/gnome/extension_notice.h"
 #include "platform/gnome/gnome_display.h"
 #include "platform/gnome/shell_names.h"
 #include "platform/gnome/shell_probe.h"
-#include "platform/wayland/toggle_client.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_display.h"
 #endif
@@ -237,7 +237,7 @@ std::string SessionDisplayKey() {
   QCoreApplication app(argc, argv);
 #if KREUZLICHT_WITH_WAYLAND
   // The Wayland route's D-Bus service first; a copy elsewhere has none.
-  if (wayland::SendToggle() == wayland::ToggleResult::Delivered) std::exit(0);
+  if (dbus::SendToggle() == dbus::ToggleResult::Delivered) std::exit(0);
 #endif
   ToggleThroughInstanceSocket();
 }

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/dbus/pointer_service.h"
+#include "platform/dbus/portal_shortcuts.h"
 #include "platform/peer_list.h"
 #include "platform/wayland/layer_bar.h"
 #include "platform/wayland/outputs.h"
-#include "platform/wayland/pointer_service.h"
 #include "platform/wayland/pointer_source.h"
-#include "platform/wayland/portal_shortcuts.h"
-#include "platform/wayland/portal_trigger.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/xkb/portal_trigger.h"
 #include "platform/xkb/virtual_keys.h"
 
 namespace wayland {
@@ -58,15 +58,15 @@ WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection)
   toggleTimer_->setSingleShot(true);
   toggleTimer_->setInterval(0);
   QObject::connect(toggleTimer_.get(), &QTimer::timeout, [this] { ApplyToggles(); });
-  service_ = std::make_unique<PointerService>(PointerService::Handlers{
+  service_ = std::make_unique<dbus::PointerService>(dbus::PointerService::Handlers{
       [this](int x, int y) { OnPointerMoved(x, y); }, [this] { OnToggle(); }});
   const auto later = [this](const base::String& notice) {
     if (laterNotice_) laterNotice_(notice);
   };
   // Beside the Toggle route, on the same session bus.
   if (service_->Registered())
-    portal_ =
-        std::make_unique<PortalShortcuts>(PortalShortcuts::Handlers{[this] { OnToggle(); }, later});
+    portal_ = std::make_unique<dbus::PortalShortcuts>(
+        dbus::PortalShortcuts::Handlers{[this] { OnToggle(); }, later});
   FoundPointerSource found = FindPointerSource(
       PointerSources(), {connection_.get(), [this](int x, int y) { OnPointerMoved(x, y); }, later},
       service_->Registered());
@@ -133,22 +133,18 @@ bool WaylandDisplay::RegisterHotKey(qt::WindowBase& window, int id, unsigned mod
   // "works" exactly when our D-Bus service runs.
   if (key == 0 || !service_->Registered()) return false;
   hotkeys_.Add(window, id);
-  portal_->Bind(PortalTrigger(modifiers, key));
+  portal_->Bind(xkb::PortalTrigger(modifiers, key));
   return true;
 }
 
 bool WaylandDisplay::UnregisterHotKey(qt::WindowBase& window, int id) {
-  const bool found = hotkeys_.Remove(window, id);
-  if (found) ReleaseShortcut();
-  return found;
+  return hotkeys_.Remove(window, id);
 }
 
-void WaylandDisplay::ForgetHotKeys(qt::WindowBase& window) {
-  if (hotkeys_.Forget(window)) ReleaseShortcut();
-}
+void WaylandDisplay::ForgetHotKeys(qt::WindowBase& window) { hotkeys_.Forget(window); }
 
 void WaylandDisplay::ReleaseShortcut() {
-  if (hotkeys_.Empty() && portal_) portal_->Release();
+  if (portal_) portal_->Release();
 }
 
 base::String WaylandDisplay::KeyName(unsigned virtualKey) { return xkb::KeysymName(virtualKey); }

@@ -16,12 +16,15 @@
 
 class QTimer;
 
+namespace dbus {
+class PointerService;
+class PortalShortcuts;
+}  // namespace dbus
+
 namespace wayland {
 
 class LayerBar;
 class PointerSource;
-class PointerService;
-class PortalShortcuts;
 class WaylandConnection;
 
 class WaylandDisplay : public qt::DisplayBackend {
@@ -73,8 +76,8 @@ class WaylandDisplay : public qt::DisplayBackend {
   // Declared in the order they are built; destroyed the other way round, the connection last.
   std::unique_ptr<WaylandConnection> connection_;
   std::vector<LayerBar*> bars_;
-  std::unique_ptr<PointerService> service_;
-  std::unique_ptr<PortalShortcuts> portal_;
+  std::unique_ptr<dbus::PointerService> service_;
+  std::unique_ptr<dbus::PortalShortcuts> portal_;
   std::unique_ptr<PointerSource> pointerSource_;  // null when none works here
   platform::LoopEvents* loop_ = nullptr;
   platform::ScreenSizes screens_;  // of the outputs' last change
@@ -85,7 +88,7 @@ class WaylandDisplay : public qt::DisplayBackend {
   // The bars whose look asks to be shown, held or not; the source rests while there are none.
   std::vector<LayerBar*> shownBars_;
   bool sourceSeesBars_ = true;
-  qt::ToggleHotkeys hotkeys_;
+  qt::ToggleHotkeys hotkeys_{[this] { ReleaseShortcut(); }};
   std::unique_ptr<QTimer> toggleTimer_;
   unsigned pendingToggles_ = 0;
   base::String notice_;

@@ -100,6 +100,7 @@ class GnomeSession(ws.Session):
         self.procs.append(self.remote)
         if self.remote.stdout.readline().strip() != "ready":
             ws.fail(f"gnome_remote.py did not start: {self.shell_log()}")
+        ws.wait_for("the shell's start-up to end", self.started_up, timeout=SHELL_START)
         ws.wait_for("the desktop", self.leave_overview, timeout=SHELL_START)
 
     def check_form(self):
@@ -113,12 +114,24 @@ class GnomeSession(ws.Session):
         if shell not in versions:
             ws.fail(f"GNOME {shell} got the extension's form for {versions}")
 
+    def started_up(self):
+        """NOTE: GNOME Shell ends its start-up when the overview's opening animation has run;
+        only then does it lift the invisible pane that takes all pointer input, show the
+        backgrounds of the monitors but the primary and let its key bindings work. An Escape
+        that closes the overview before that opening has begun leaves the shell in its
+        start-up for good (seen on 48 in about every second run). It logs this line then."""
+        return "GNOME Shell started at" in self.shell_log()
+
     def leave_overview(self):
         """NOTE: GNOME Shell starts in the overview, where Escape is heard only once its
-        opening has ended; the desktop's edge shows the background, the overview's does not."""
+        opening has ended; the desktop shows the background on every monitor, the overview
+        does not."""
         self.press(XK_ESCAPE)
         shot = self.screenshot()
-        return all(ws.close(shot.pixel(x, y), BLUE) for x, y in [(5, 400), (500, 740)])
+        # The primary's side and bottom edge, and each other monitor's bottom.
+        points = [(5, 400), (500, 740)] + [(left + w // 2, h - 10)
+                                           for w, h, left, _ in self.outputs[1:]]
+        return all(ws.close(shot.pixel(x, y), BLUE) for x, y in points)
 
     def start_system_bus(self):
         """NOTE: the shell gives up without a system bus; a private one lacks every service it

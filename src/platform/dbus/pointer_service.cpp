@@ -1,13 +1,13 @@
-#include "platform/wayland/pointer_service.h"
+#include "platform/dbus/pointer_service.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 
-#include "platform/wayland/service_names.h"
+#include "platform/dbus/service_names.h"
 
-namespace wayland {
+namespace dbus {
 
 // Answers the calls on our object path. NOTE: QtDBus may hand virtual objects their messages
 // on its own thread, so the handlers are invoked through the application object, which runs
@@ -66,4 +66,4 @@ PointerService::~PointerService() {
   bus.unregisterObject(QLatin1String(kObjectPath));
 }
 
-}  // namespace wayland
+}  // namespace dbus

@@ -2,11 +2,11 @@
 // service. For a desktop's own key binding.
 #pragma once
 
-namespace wayland {
+namespace dbus {
 
 enum class ToggleResult { Delivered, NotRunning, NoBus };
 
 // Needs a Qt application object (QCoreApplication is enough).
 ToggleResult SendToggle();
 
-}  // namespace wayland
+}  // namespace dbus

@@ -1,11 +1,11 @@
-#include "platform/wayland/toggle_client.h"
+#include "platform/dbus/toggle_client.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 
-#include "platform/wayland/service_names.h"
+#include "platform/dbus/service_names.h"
 
-namespace wayland {
+namespace dbus {
 
 ToggleResult SendToggle() {
   QDBusConnection bus = QDBusConnection::sessionBus();
@@ -19,4 +19,4 @@ ToggleResult SendToggle() {
                                                     : ToggleResult::NotRunning;
 }
 
-}  // namespace wayland
+}  // namespace dbus

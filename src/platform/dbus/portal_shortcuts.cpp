@@ -1,4 +1,4 @@
-#include "platform/wayland/portal_shortcuts.h"
+#include "platform/dbus/portal_shortcuts.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -14,10 +14,10 @@
 #include <utility>
 
 #include "platform/qt/qt_text.h"
-#include "platform/wayland/kde_global_shortcut.h"
-#include "platform/wayland/service_names.h"
+#include "platform/dbus/kde_global_shortcut.h"
+#include "platform/dbus/service_names.h"
 
-namespace wayland {
+namespace dbus {
 
 namespace {
 
@@ -69,11 +69,11 @@ QString PathText(const QVariant& value) {
 
 }  // namespace
 
-}  // namespace wayland
+}  // namespace dbus
 
-Q_DECLARE_METATYPE(wayland::NewShortcut)
+Q_DECLARE_METATYPE(dbus::NewShortcut)
 
-namespace wayland {
+namespace dbus {
 
 PortalShortcuts::PortalShortcuts(Handlers handlers) : handlers_(std::move(handlers)) {
   qDBusRegisterMetaType<NewShortcut>();
@@ -282,4 +282,4 @@ QString PortalShortcuts::PortalPath(const char* kind, const QString& token) cons
          QLatin1Char('/') + token;
 }
 
-}  // namespace wayland
+}  // namespace dbus

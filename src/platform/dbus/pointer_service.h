@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-namespace wayland {
+namespace dbus {
 
 class ServiceObject;
 
@@ -29,4 +29,4 @@ class PointerService {
   bool registered_ = false;
 };
 
-}  // namespace wayland
+}  // namespace dbus

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/keys.h"
-#include "platform/wayland/portal_trigger.h"
+#include "platform/xkb/portal_trigger.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST(PortalTriggerTest, ModifiersThenKeysymName) {
       {kCtrl, 0x07, ""},  // no key of that code
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(wayland::PortalTrigger(c.modifiers, c.key), c.trigger)
+    EXPECT_EQ(xkb::PortalTrigger(c.modifiers, c.key), c.trigger)
         << "modifiers " << c.modifiers << ", key 0x" << std::hex << c.key;
   }
 }

@@ -1,4 +1,4 @@
-#include "platform/wayland/kde_global_shortcut.h"
+#include "platform/dbus/kde_global_shortcut.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -8,9 +8,9 @@
 #include <QList>
 #include <utility>
 
-#include "platform/wayland/service_names.h"
+#include "platform/dbus/service_names.h"
 
-namespace wayland {
+namespace dbus {
 
 namespace {
 
@@ -109,4 +109,4 @@ void KdeGlobalShortcut::OnPressed(const QString& component, const QString& actio
   if (component == QLatin1String(kServiceName) && action == kAction) activated_();
 }
 
-}  // namespace wayland
+}  // namespace dbus

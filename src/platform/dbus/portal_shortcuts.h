@@ -14,7 +14,7 @@
 
 #include "base/types.h"
 
-namespace wayland {
+namespace dbus {
 
 class KdeGlobalShortcut;
 
@@ -73,4 +73,4 @@ class PortalShortcuts : public QObject {
   std::unique_ptr<KdeGlobalShortcut> kde_;
 };
 
-}  // namespace wayland
+}  // namespace dbus

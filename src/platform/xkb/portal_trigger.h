@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace wayland {
+namespace xkb {
 
 // A hotkey as a desktop names it: the names of its modifiers in the order Control, Alt, Shift,
 // then the xkbcommon keysym name of its key ("q", "F5"). modifiers holds base::kMod* bits,
@@ -21,4 +21,4 @@ std::string NamedHotkey(unsigned modifiers, unsigned virtualKey, const ModifierN
 // In the portal's form; empty when the code has no key.
 std::string PortalTrigger(unsigned modifiers, unsigned virtualKey);
 
-}  // namespace wayland
+}  // namespace xkb

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace wayland {
+namespace dbus {
 
 class KdeGlobalShortcut : public QObject {
   Q_OBJECT
@@ -40,4 +40,4 @@ class KdeGlobalShortcut : public QObject {
 // knows no such key.
 int QtKeyOfTrigger(const std::string& trigger);
 
-}  // namespace wayland
+}  // namespace dbus

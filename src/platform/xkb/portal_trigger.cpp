@@ -1,11 +1,11 @@
-#include "platform/wayland/portal_trigger.h"
+#include "platform/xkb/portal_trigger.h"
 
 #include <xkbcommon/xkbcommon.h>
 
 #include "base/keys.h"
 #include "platform/xkb/virtual_keys.h"
 
-namespace wayland {
+namespace xkb {
 
 namespace {
 
@@ -33,4 +33,4 @@ std::string PortalTrigger(unsigned modifiers, unsigned virtualKey) {
   return NamedHotkey(modifiers, virtualKey, {"CTRL+", "ALT+", "SHIFT+"});
 }
 
-}  // namespace wayland
+}  // namespace xkb

@@ -3,7 +3,7 @@
 // or shows the bars.
 #pragma once
 
-namespace wayland {
+namespace dbus {
 
 inline constexpr char kServiceName[] = "de.kreuzlicht.Kreuzlicht";
 inline constexpr char kObjectPath[] = "/de/kreuzlicht/Kreuzlicht";
@@ -13,4 +13,4 @@ inline constexpr char kPointerMoved[] = "PointerMoved";
 // Toggle(): hides the bars, or shows them again (what the hotkey does).
 inline constexpr char kToggle[] = "Toggle";
 
-}  // namespace wayland
+}  // namespace dbus

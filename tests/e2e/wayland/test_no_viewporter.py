@@ -5,7 +5,8 @@ the cross where the pointer is, each bar as thick as it should be and in the bar
 with what is below, and the cross follows the next positions. Moving to and fro leaves the
 program only a few buffers, all of them gone once the bars are hidden; shown again, the bars
 are whole. The compositor is the stand-in of our own (capture_compositor.c --no-viewporter),
-which draws the wl_shm buffers it is given."""
+which draws the wl_shm buffers it is given; then headless sway with its wp_viewporter hidden
+(hide_viewporter.c), where the screenshots are grim's."""
 import waysession as ws
 from capture_session import BACKGROUND, CaptureSession, expected_pieces
 
@@ -95,4 +96,16 @@ with CaptureSession(OUTPUTS, viewporter=False) as s:
     check_cross(s, 700, 300)
     if "Kreuzlicht:" in s.log():
         ws.fail(f"a notice was shown: {s.log()}")
+
+# A real compositor without the viewporter: headless sway with its wp_viewporter hidden.
+with ws.Session(viewporter=False) as s:
+    s.env["WAYLAND_DEBUG"] = "client"  # the program's requests and events, to its log
+    s.start()
+    s.move(600, 300)
+    ws.check_cross(s, 600, 300, BACKGROUND)
+    s.move(900, 500)
+    ws.check_cross(s, 900, 500, BACKGROUND)
+    log = s.log()
+    if "wp_viewporter" in log or "wl_shm_pool" not in log:
+        ws.fail("sway offered wp_viewporter, or the bars took no buffers of their size")
 print("ok")

@@ -189,9 +189,10 @@ def main():
             "Without the viewporter each bar's surface has a buffer of its own size, cut from one",
             "shared-memory pool of the bars' colour (the memfd's size is the pool figure; the",
             "program does not keep it mapped, sway does); with it, each bar shows one buffer of",
-            "3 x 3 pixels. A report costs the program and sway about the same either way: what",
-            "sway spends is its drawing of the damaged area, which the bars' moves make as large",
-            "on both paths.",
+            "3 x 3 pixels. Without it a report costs the program a little more (each bar that",
+            "changes its size takes a buffer of that size: a request now, its release and destroy",
+            "later) and sway about as much: what sway spends goes to drawing the damaged area,",
+            "which the bars' moves make as large on both paths.",
             "",
             "Run: `bench/wayland/run.sh` (RUNS=5, MOVES=200 by default).",
         ])

@@ -1,11 +1,12 @@
 // A bar: one layer-shell surface on the overlay layer for each output the bar crosses, filled
-// with a one-pixel buffer of its colour that the viewporter stretches to the piece's size; where
-// the compositor has no viewporter, with a buffer of the piece's size in the output's pixels,
-// cut from the pool of its colour. The surfaces take no input (empty input region) and no
-// keyboard focus, and ignore exclusive zones. Its look arrives as a whole (Apply): one commit per
-// surface whose state changed. NOTE: every bar lives on the overlay layer, topmost or not, above
-// every window already (a raise has nothing to do); a bar below other windows would need the top
-// layer (set_layer, version 2), which the program never asks for.
+// with a one-pixel buffer of its colour that the viewporter stretches to the piece's size, or
+// where the compositor has no viewporter with a buffer of the piece's size in the output's
+// pixels, cut from the pool of its colour. The surfaces take no input (empty input region) and
+// no keyboard focus, and ignore exclusive zones. Its look arrives as a whole (Apply): one commit
+// per surface whose state changed.
+// NOTE: every bar lives on the overlay layer, topmost or not, above every window already (a
+// raise has nothing to do); a bar below other windows would need the top layer (set_layer,
+// version 2), which the program never asks for.
 #pragma once
 
 #include <memory>

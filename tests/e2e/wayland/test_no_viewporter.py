@@ -6,7 +6,8 @@ with what is below, and the cross follows the next positions. Moving to and fro 
 program only a few buffers, all of them gone once the bars are hidden; shown again, the bars
 are whole. The compositor is the stand-in of our own (capture_compositor.c --no-viewporter),
 which draws the wl_shm buffers it is given; then headless sway with its wp_viewporter hidden
-(hide_viewporter.c), where the screenshots are grim's."""
+(hide_viewporter.c), where the screenshots are grim's, and where a new transparency applied
+in the settings window redraws the bars."""
 import waysession as ws
 from capture_session import BACKGROUND, CaptureSession, expected_pieces
 
@@ -108,4 +109,31 @@ with ws.Session(viewporter=False) as s:
     log = s.log()
     if "wp_viewporter" in log or "wl_shm_pool" not in log:
         ws.fail("sway offered wp_viewporter, or the bars took no buffers of their size")
+
+# A new opacity redraws the bars: the settings window fills sway's output; its track bar goes to
+# 0 (Home), and "Übernehmen" turns the translucent bars opaque.
+TRACK_BAR = (144 + 72, 175 + 16)  # the settings window at sway's output origin
+BUTTON_APPLY = (8 + 140, 264 + 12)
+GREY = (240, 240, 240)  # the settings window's background
+with ws.Session(viewporter=False) as s:
+    s.start(qt="wayland")
+    clicker = s.virtual_pointer()
+
+    def click(x, y):
+        clicker.stdin.write(f"{x} {y}\n")
+        clicker.stdin.flush()
+        if clicker.stdout.readline().strip() != "clicked":
+            ws.fail(f"virtual_click did not click at {(x, y)}")
+
+    # The notice of the missing position source keeps the window from input: it goes first.
+    ws.wait_for("the notice's box",
+                lambda: s.swaymsg('[title="^Kreuzlicht$"]', "kill").returncode == 0)
+    s.move(600, 300)
+    ws.wait_for("the translucent bars over the settings window",
+                lambda: ws.bar_shown(s, ws.blend(ws.LIME, GREY, ws.ALPHA)))
+    click(*TRACK_BAR)
+    if s.run(["wtype", "-s", "300", "-k", "Home"]).returncode:
+        ws.fail("wtype failed")
+    click(*BUTTON_APPLY)
+    ws.wait_for("the opaque bars", lambda: ws.bar_shown(s, ws.LIME))
 print("ok")

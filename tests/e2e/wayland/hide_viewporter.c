@@ -1,7 +1,7 @@
 /* Preloaded into a compositor (LD_PRELOAD), hides its wp_viewporter global from every client:
  * a real compositor without the viewporter, for the end-to-end test and the benchmark of the
  * bars' buffers of their own size. A global filter the compositor sets itself still applies. */
-#define _GNU_SOURCE
+#define _GNU_SOURCE  // NOLINT(bugprone-reserved-identifier): asks libc for dlsym's RTLD_NEXT
 #include <dlfcn.h>
 #include <string.h>
 #include <wayland-server.h>

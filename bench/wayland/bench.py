@@ -1,8 +1,11 @@
 """Kreuzlicht on headless sway: latency from a position report (a D-Bus PointerMoved call) to
 the wl_surface.commit that carries the bars' new state, and CPU and main-thread wakeups at rest
 of the program and CPU of sway; and on Hyprland's route (a socket of the tests' own answering
-`cursorpos`), the program's CPU, wakeups and questions a second at rest. Writes
-RESULTS.section.md beside this file.
+`cursorpos`), the program's CPU, wakeups and questions a second at rest; and while the pointer
+moves, the CPU per position report of the program and of sway, and their memory, with sway's
+wp_viewporter (each bar one small buffer, stretched) and without it (tests/e2e/wayland's
+hide_viewporter.c preloaded into sway: buffers of each bar's own size), also on an 8K output.
+Writes RESULTS.section.md beside this file.
 
 The commit time comes from libwayland's own request log (WAYLAND_DEBUG=client stamps each
 request with CLOCK_REALTIME in microseconds, modulo 2^32); the report time is taken just before
@@ -10,7 +13,8 @@ the call is sent, from the same clock. The log costs the program a little time p
 so the figures are an upper bound. CPU is the time on a CPU of every thread of the process
 (/proc/PID/task/*/schedstat, in nanoseconds).
 
-Environment: RUNS (default 5), MOVES (200 a run), REST_SECONDS (10).
+Environment: RUNS (default 5), MOVES (200 a run), REST_SECONDS (10), KREUZLICHT_HIDE_VIEWPORTER
+(the filter, built by bench/wayland/run.sh).
 """
 import os
 import re
@@ -19,7 +23,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from measure import cpu_over, gather, percentile, version, write_section  # noqa: E402
+from measure import (cpu_between, cpu_over, gather, percentile, task_ns, version,  # noqa: E402
+                     write_section)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e", "wayland"))
 import waysession as ws  # noqa: E402
 from fake_hyprland import FakeHyprland  # noqa: E402
@@ -27,6 +32,7 @@ from fake_hyprland import FakeHyprland  # noqa: E402
 RUNS = int(os.environ.get("RUNS", "5"))
 MOVES = int(os.environ.get("MOVES", "200"))
 REST_SECONDS = float(os.environ.get("REST_SECONDS", "10"))
+EIGHT_K = ((7680, 4320, 0, 0),)  # one output: width, height, x, y
 COMMIT = re.compile(r"^\[\s*(\d+)\.(\d{3})\]\s+-> wl_surface@\d+\.commit\(\)")
 
 
@@ -74,6 +80,43 @@ def sway_run():
     return r
 
 
+def memory_kib(pid):
+    """(resident KiB, KiB of the bars' pools: the sizes of the process's memfds of that name)."""
+    with open(f"/proc/{pid}/status") as f:
+        rss = next(int(line.split()[1]) for line in f if line.startswith("VmRSS:"))
+    pools = 0
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            if os.readlink(f"/proc/{pid}/fd/{fd}").startswith("/memfd:kreuzlicht-bars"):
+                pools += os.stat(f"/proc/{pid}/fd/{fd}").st_size
+        except FileNotFoundError:
+            pass
+    return rss, pools / 1024
+
+
+def motion_run(name, viewporter, outputs=((1280, 720, 0, 0),)):
+    """One run while the pointer moves: MOVES reports, each moving the cross on both axes (every
+    bar changes its size), the CPU each took of the program and of sway (µs), then the memory
+    of both; the figures' keys start with name."""
+    with ws.Session(outputs=outputs, background="#0000ff", viewporter=viewporter) as s:
+        s.start()
+        sway = s.procs[-1]
+        s.move(600, 300)
+        time.sleep(1)
+        before = [task_ns(p) for p in (s.program.pid, sway.pid)]
+        sender = s.spawn([sys.executable, "-c", SENDER, str(MOVES), ws.SERVICE, ws.OBJECT],
+                         stdout=-1, stderr=-1)
+        _, err = sender.communicate(timeout=120)
+        if sender.returncode != 0:
+            ws.fail(f"the sender failed: {err.decode()}")
+        time.sleep(0.2)  # the last report's work
+        prog, comp = (cpu_between(b, task_ns(p)) / MOVES * 1e6
+                      for b, p in zip(before, (s.program.pid, sway.pid)))
+        (rss, pools), (sway_rss, _) = memory_kib(s.program.pid), memory_kib(sway.pid)
+    return {f"{name}_prog": prog, f"{name}_sway": comp, f"{name}_rss": rss / 1024,
+            f"{name}_pools": pools, f"{name}_sway_rss": sway_rss / 1024}
+
+
 def hyprland_run():
     """One run on Hyprland's route: the rest, once the source has slowed down."""
     r = {}
@@ -98,11 +141,31 @@ ROWS = [
     ("Hyprland's route at rest: CPU, program (%)", "hypr_prog"),
     ("Hyprland's route at rest: main-thread wakeups per second, program", "hypr_wakeups"),
     ("Hyprland's route at rest: `cursorpos` questions per second", "hypr_questions"),
+    ("while moving, CPU per report, program, with wp_viewporter (µs)", "vp_prog"),
+    ("while moving, CPU per report, program, without wp_viewporter (µs)", "novp_prog"),
+    ("while moving, CPU per report, sway, with wp_viewporter (µs)", "vp_sway"),
+    ("while moving, CPU per report, sway, without wp_viewporter (µs)", "novp_sway"),
+    ("after the moves, program resident, with wp_viewporter (MiB)", "vp_rss"),
+    ("after the moves, program resident, without wp_viewporter (MiB)", "novp_rss"),
+    ("after the moves, the bars' pool without wp_viewporter (KiB)", "novp_pools"),
+    ("after the moves, sway resident, with wp_viewporter (MiB)", "vp_sway_rss"),
+    ("after the moves, sway resident, without wp_viewporter (MiB)", "novp_sway_rss"),
+    ("7680 x 4320 output with wp_viewporter: CPU per report, program (µs)", "vp_8k_prog"),
+    ("7680 x 4320 output without wp_viewporter: CPU per report, program (µs)", "novp_8k_prog"),
+    ("7680 x 4320 output with wp_viewporter: CPU per report, sway (µs)", "vp_8k_sway"),
+    ("7680 x 4320 output without wp_viewporter: CPU per report, sway (µs)", "novp_8k_sway"),
+    ("7680 x 4320 output without wp_viewporter: the bars' pool (KiB)", "novp_8k_pools"),
+    ("7680 x 4320 output without wp_viewporter: program resident (MiB)", "novp_8k_rss"),
+    ("7680 x 4320 output with wp_viewporter: sway resident (MiB)", "vp_8k_sway_rss"),
+    ("7680 x 4320 output without wp_viewporter: sway resident (MiB)", "novp_8k_sway_rss"),
 ]
 
 
 def main():
-    runs = gather(RUNS, lambda: {**sway_run(), **hyprland_run()})
+    runs = gather(RUNS, lambda: {**sway_run(), **hyprland_run(), **motion_run("vp", True),
+                                 **motion_run("novp", False),
+                                 **motion_run("vp_8k", True, EIGHT_K),
+                                 **motion_run("novp_8k", False, EIGHT_K)})
     lost = sum(r["lost"] for r in runs)
     sway = version(["sway", "--version"]).replace(" version", "")  # "sway 1.7"
     write_section(
@@ -113,12 +176,23 @@ def main():
         f"20 ms apart, p50 and p99 of each run ({lost} of {MOVES * RUNS} reached no commit). "
         f"Rest: {REST_SECONDS:.0f} s without reports after the last one; on Hyprland's route "
         f"(the program on sway, `cursorpos` answered by a socket of the tests' own) from 3 s "
-        f"after the start, when the source asks at its resting pace.",
+        f"after the start, when the source asks at its resting pace. While moving: {MOVES} "
+        f"reports 20 ms apart, each moving the cross on both axes (so every bar changes its "
+        f"size), the CPU they took over their number; sway with its wp_viewporter and with it "
+        f"hidden (a filter preloaded into sway), on one 1280 x 720 output and on one of "
+        f"7680 x 4320.",
         ROWS, runs, [
             "Commit times from libwayland's request log (WAYLAND_DEBUG=client), which itself costs",
             "the program some time per request: an upper bound. CPU is the time on a CPU of every",
             "thread of the process (`/proc/PID/task/*/schedstat`), over the wall time; wakeups are",
             "the main thread's context switches, voluntary and involuntary.",
+            "Without the viewporter each bar's surface has a buffer of its own size, cut from one",
+            "shared-memory pool of the bars' colour (the memfd's size is the pool figure; the",
+            "program does not keep it mapped, sway does); with it, each bar shows one buffer of",
+            "3 x 3 pixels. Without it a report costs the program a little more (each bar that",
+            "changes its size takes a buffer of that size: a request now, its release and destroy",
+            "later) and sway about as much: what sway spends goes to drawing the damaged area,",
+            "which the bars' moves make as large on both paths.",
             "",
             "Run: `bench/wayland/run.sh` (RUNS=5, MOVES=200 by default).",
         ])

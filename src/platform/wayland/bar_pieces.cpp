@@ -14,7 +14,8 @@ void CutIntoPieces(const base::TWideRect& bar, const std::vector<ShownOutput>& o
     pieces.push_back({out.handle,
                       {static_cast<int>(static_cast<long long>(part.Left) - out.rect.Left),
                        static_cast<int>(static_cast<long long>(part.Top) - out.rect.Top),
-                       part.Width, part.Height}});
+                       part.Width, part.Height},
+                      out.scale});
   }
 }
 

@@ -12,6 +12,7 @@ namespace wayland {
 struct BarPiece {
   wl_output* output = nullptr;
   base::TRect local;  // relative to that output's top-left corner, never empty
+  int scale = 1;      // the output's
 };
 
 // Fills pieces (the caller's storage, kept from one tick to the next) with the bar's piece on

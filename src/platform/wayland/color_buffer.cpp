@@ -35,13 +35,15 @@ wl_buffer* CreateShmPixels(wl_shm* shm, std::uint32_t argb) {
 
 }  // namespace
 
-wl_buffer* CreateColorBuffer(WaylandConnection& connection, base::Rgb rgb, std::uint8_t alpha) {
+std::uint32_t PremultipliedArgb(base::Rgb rgb, std::uint8_t alpha) {
   const std::uint8_t r = Premultiply(rgb.r, alpha), g = Premultiply(rgb.g, alpha),
                      b = Premultiply(rgb.b, alpha);
   // NOTE: wl_shm's ARGB8888 is premultiplied and little-endian: 0xAARRGGBB in a native word.
-  const std::uint32_t argb =
-      (std::uint32_t{alpha} << 24) | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
-  return CreateShmPixels(connection.Shm(), argb);
+  return (std::uint32_t{alpha} << 24) | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+}
+
+wl_buffer* CreateColorBuffer(WaylandConnection& connection, base::Rgb rgb, std::uint8_t alpha) {
+  return CreateShmPixels(connection.Shm(), PremultipliedArgb(rgb, alpha));
 }
 
 }  // namespace wayland

@@ -17,6 +17,9 @@ class WaylandConnection;
 // the bar fades out from its middle; around the middle pixel lie pixels of its own colour.
 constexpr int kColorSource = 1;
 
+// The pixel of wl_shm's ARGB8888 format for rgb at that opacity (premultiplied).
+std::uint32_t PremultipliedArgb(base::Rgb rgb, std::uint8_t alpha);
+
 // Null when the buffer could not be made (no shared memory left).
 wl_buffer* CreateColorBuffer(WaylandConnection& connection, base::Rgb rgb, std::uint8_t alpha);
 

@@ -150,7 +150,7 @@ void Outputs::Changed() {
   shown_.clear();
   for (const auto& o : outputs_) {
     const base::TRect rect = o->Rect();
-    if (!rect.Empty()) shown_.push_back({o->output, rect});
+    if (!rect.Empty()) shown_.push_back({o->output, rect, std::max(o->scale, 1)});
   }
   if (changed_) changed_();
 }

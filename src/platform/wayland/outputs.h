@@ -20,6 +20,7 @@ namespace wayland {
 struct ShownOutput {
   wl_output* handle = nullptr;
   base::TRect rect;
+  int scale = 1;  // wl_output's: a buffer for it has that many pixels to a unit
 };
 
 class Outputs {

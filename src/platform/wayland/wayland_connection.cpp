@@ -204,8 +204,8 @@ std::string WaylandConnection::MissingForBars() const {
   };
   need(compositor_, "wl_compositor");
   need(layerShell_, "zwlr_layer_shell_v1");
-  need(viewporter_, "wp_viewporter");
-  if (!singlePixel_) need(shm_, "wl_shm");
+  // Without wp_viewporter the bars' buffers have the bars' sizes; wl_shm holds them either way.
+  need(shm_, "wl_shm");
   return missing;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/wayland/color_pool.h"
 #include "platform/wayland/outputs.h"
 
 struct ext_image_copy_capture_manager_v1;
@@ -54,6 +55,8 @@ class WaylandConnection {
   wp_viewporter* Viewporter() const { return viewporter_; }
   wp_single_pixel_buffer_manager_v1* SinglePixel() const { return singlePixel_; }
   Outputs& Screens() { return *outputs_; }
+  // The bars' buffers where there is no viewporter.
+  ColorPools& Pools() { return pools_; }
   // Null where the compositor offers none; the bars do without them.
   ext_output_image_capture_source_manager_v1* OutputCaptureSources() const {
     return captureSources_;
@@ -87,6 +90,7 @@ class WaylandConnection {
   wl_pointer* pointer_ = nullptr;
   std::function<void()> pointerChanged_;
   std::unique_ptr<Outputs> outputs_ = std::make_unique<Outputs>();
+  ColorPools pools_;
   std::unique_ptr<EventPump> pump_;
 };
 

@@ -1,6 +1,6 @@
 """Today's desktops, each started headless inside a Debian test root (tools/test-root.sh), for the
-end-to-end tests of test_desktops.py: sway 1.10, labwc, KWin 6.3 and GNOME Shell 48 in the
-Debian 13 root, sway 1.12 in the sid root.
+end-to-end tests of test_desktops.py: sway 1.10, labwc, Mir 2.20, KWin 6.3 and GNOME Shell 48 in
+the Debian 13 root, sway 1.12 in the sid root.
 
 Each session is waysession's: an unprivileged user with a private XDG_RUNTIME_DIR (0700), a
 session bus of its own, and the program's settings in a private XDG_CONFIG_HOME. On top of it
@@ -92,6 +92,25 @@ class Labwc(WlrootsPointer, ws.Session):
         self.pointer = None
         self.procs.append(self.spawn(["swaybg", "--color", "#0000ff"]))
         ws.wait_for("the background", lambda: ws.close(self.screenshot().pixel(640, 360), BLUE))
+
+
+class Mir(WlrootsPointer, ws.Session):
+    """Mir (miral-kiosk) on its virtual display platform, one 1280x720 output, every window
+    fullscreen. Mir offers layer-shell, screencopy (grim) and the virtual pointer only when
+    asked."""
+
+    def __init__(self):
+        self.prepare("kreuzlicht-mir-")
+        self.sway_log = open(os.path.join(self.tmp, "mir.log"), "w")
+        self.start_bus()
+        self.procs.append(self.spawn(
+            ["miral-kiosk", "--platform-display-libs", "mir:virtual", "--virtual-output",
+             "1280x720", "--add-wayland-extensions",
+             "zwlr_layer_shell_v1:zwlr_screencopy_manager_v1:zwlr_virtual_pointer_manager_v1"],
+            stdout=self.sway_log, stderr=subprocess.STDOUT))
+        self.env["WAYLAND_DISPLAY"] = ws.wait_for("Mir's socket", self.find_socket)
+        self.outputs = ((1280, 720, 0, 0),)
+        self.pointer = None
 
 
 class KWin6(kwinsession.KWinSession):

@@ -26,6 +26,7 @@ XWAYLAND = "Kreuzlicht läuft deshalb über Xwayland"
 DESKTOPS = {
     "sway-1.10": dict(session=desktops.Sway, source=None, seen="screenshot", outputs=True),
     "labwc": dict(session=desktops.Labwc, source=None, seen="screenshot"),
+    "mir": dict(session=desktops.Mir, source=None, seen="screenshot"),
     "kwin-6.3": dict(session=desktops.KWin6, source="the KWin script", seen="windows",
                      hotkey="portal"),
     "sway-1.12": dict(session=desktops.Sway, source="cursor capture", seen="screenshot",

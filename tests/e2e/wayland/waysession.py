@@ -130,7 +130,7 @@ class Session:
                 self.env[name] = os.environ[name]
 
     def __init__(self, outputs=((1280, 720, 0, 0),), background="#0000ff", extra_config="",
-                 rerender=False):
+                 rerender=False, viewporter=True):
         self.prepare("kreuzlicht-wl-")
         self.env.update({
             "WLR_BACKENDS": "headless",
@@ -152,7 +152,10 @@ class Session:
         # output: its old pixels stay in later frames and screenshots. rerender draws every
         # frame whole.
         debug = ["-D", "damage=rerender"] if rerender else []
-        self.procs.append(self.spawn(["sway", *debug, "--config", sway_config],
+        # viewporter False: sway without wp_viewporter (hide_viewporter.c preloaded).
+        sway_env = self.env if viewporter else dict(
+            self.env, LD_PRELOAD=os.environ["KREUZLICHT_HIDE_VIEWPORTER"])
+        self.procs.append(self.spawn(["sway", *debug, "--config", sway_config], env=sway_env,
                                      stdout=self.sway_log, stderr=subprocess.STDOUT))
         socket = wait_for("the sway socket", self.find_socket)
         self.env["WAYLAND_DISPLAY"] = socket

@@ -150,8 +150,17 @@ class Gnome(ws.Session):
         self.env["WAYLAND_DISPLAY"] = ws.wait_for("Mutter's socket", self.find_socket, 60)
         for name in ("org.gnome.Shell", "org.gnome.Mutter.RemoteDesktop"):
             ws.wait_for(f"{name} on the bus", lambda: self.has_owner(name), 60)
+        # NOTE: an Escape before GNOME Shell has logged its start may cut its opening short:
+        # the shell then never ends its start, and from then on no X window gets the pointer
+        # (on 48, in about one run of four when the Escape came that early).
+        ws.wait_for("GNOME Shell's start", self.shell_started, 120)
         self.outputs = ((width, height, 0, 0),)
         self.pointer = None
+
+    def shell_started(self):
+        """Whether GNOME Shell has logged its start, which it does once its opening is over."""
+        with open(self.sway_log.name, encoding="utf-8", errors="replace") as f:
+            return "GNOME Shell started at" in f.read()
 
     def leave_overview(self):
         """Closes the overview, where GNOME Shell starts (Escape, as a user would)."""

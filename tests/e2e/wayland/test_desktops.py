@@ -232,9 +232,8 @@ def gnome_desktop(desktop):
                 return True
             # NOTE: GNOME Shell starts in its overview, where X windows get no pointer, and may
             # open it again as the first windows map. Escape closes it (and closes the notice's
-            # box or does nothing to the settings window when it is closed already), once its
-            # animations are over: an Escape while the shell animates may leave it holding
-            # every input for itself.
+            # box or does nothing to the settings window when it is closed already); the
+            # session sends none before the shell has started (see desktops.Gnome).
             misses.append((x, y))
             if len(misses) % 6 == 1:
                 s.leave_overview()

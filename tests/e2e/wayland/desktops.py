@@ -10,8 +10,10 @@ desktop), the bars as the desktop shows them, and clicks."""
 import glob
 import json
 import os
+import socket
 import subprocess
 import sys
+import time
 
 import kwinsession
 import waysession as ws
@@ -143,6 +145,19 @@ class KWin6(kwinsession.KWinSession):
         return json.loads(r.stdout)
 
 
+SYSTEM_BUS = "/run/dbus/system_bus_socket"
+
+
+def answers(path):
+    """Whether a server listens on the Unix socket at path."""
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+        try:
+            s.connect(path)
+            return True
+        except OSError:
+            return False
+
+
 class Gnome(ws.Session):
     """GNOME Shell 48 headless on one virtual monitor, Xwayland on demand. The program runs
     there on X11 (Mutter has no layer-shell); the pointer moves through Mutter's remote desktop
@@ -157,11 +172,14 @@ class Gnome(ws.Session):
         os.chmod("/tmp/.X11-unix", 0o1777)
         self.sway_log = open(os.path.join(self.tmp, "gnome-shell.log"), "w")
         # GNOME Shell does not start without a system bus; the test root's /run is its own.
-        if os.getuid() == 0 and not os.path.exists("/run/dbus/system_bus_socket"):
+        # An earlier session of this run (a benchmark's) may have left its bus's socket.
+        if os.getuid() == 0 and not answers(SYSTEM_BUS):
             os.makedirs("/run/dbus", exist_ok=True)
+            if os.path.exists(SYSTEM_BUS):
+                os.remove(SYSTEM_BUS)
             self.procs.append(subprocess.Popen(["dbus-daemon", "--system", "--nofork",
                                                 "--nopidfile"]))
-            ws.wait_for("the system bus", lambda: os.path.exists("/run/dbus/system_bus_socket"))
+            ws.wait_for("the system bus", lambda: answers(SYSTEM_BUS))
         self.start_bus()
         self.procs.append(self.spawn(
             ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", f"{width}x{height}"],
@@ -169,8 +187,24 @@ class Gnome(ws.Session):
         self.env["WAYLAND_DISPLAY"] = ws.wait_for("Mutter's socket", self.find_socket, 60)
         for name in ("org.gnome.Shell", "org.gnome.Mutter.RemoteDesktop"):
             ws.wait_for(f"{name} on the bus", lambda: self.has_owner(name), 60)
+        # NOTE: an Escape before GNOME Shell has logged its start may cut its opening short:
+        # the shell then never ends its start, and from then on no X window gets the pointer
+        # (on 48, in about one run of four when the Escape came that early).
+        deadline = time.monotonic() + 120
+        while not self.shell_started():
+            if time.monotonic() > deadline:
+                ws.fail(f"GNOME Shell did not log its start in 120 s: {self.shell_log()[-3000:]}")
+            time.sleep(0.1)
         self.outputs = ((width, height, 0, 0),)
         self.pointer = None
+
+    def shell_log(self):
+        with open(self.sway_log.name, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def shell_started(self):
+        """Whether GNOME Shell has logged its start, which it does once its opening is over."""
+        return "GNOME Shell started at" in self.shell_log()
 
     def leave_overview(self):
         """Closes the overview, where GNOME Shell starts (Escape, as a user would)."""

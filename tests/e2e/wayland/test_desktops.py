@@ -213,44 +213,53 @@ class XView:
         return None
 
 
+def start_on_gnome(s):
+    """Starts the program on GNOME's Xwayland (as without the extension); its X windows."""
+    x_env = ws.wait_for("Mutter's Xwayland", s.x_display, 60)
+    s.env.update(x_env)
+    s.start(qt="xcb", service=False)
+    ws.wait_for("the Xwayland notice", lambda: XWAYLAND in s.log(), 60)
+    os.environ["XAUTHORITY"] = x_env["XAUTHORITY"]
+    view = XView(x_env["DISPLAY"])
+    ws.wait_for("four bars on X11", lambda: len(view.bars()) == 4)
+    return view
+
+
+def cross_over_settings(s, view, third):
+    """Puts GNOME's pointer a third (or two) into the settings window, an X window; the point,
+    once the cross stands there."""
+    misses = []
+
+    def pointer_over_x(x, y):
+        """Puts GNOME's pointer at (x, y); whether Xwayland sees it there."""
+        s.move_pointer(x, y)
+        pointer = view.root.query_pointer()
+        if (pointer.root_x, pointer.root_y) == (x, y):
+            return True
+        # NOTE: GNOME Shell starts in its overview, where X windows get no pointer, and may
+        # open it again as the first windows map. Escape closes it (and closes the notice's
+        # box or does nothing to the settings window when it is closed already); the
+        # session sends none before the shell has started (see desktops.Gnome).
+        misses.append((x, y))
+        if len(misses) % 6 == 1:
+            s.leave_overview()
+        return False
+
+    def cross_follows():
+        left, top, width, height = ws.wait_for("the settings window", view.settings_window)
+        x, y = left + third * width // 3, top + third * height // 3
+        return pointer_over_x(x, y) and view.bars() == expected(x, y) and (x, y)
+
+    return ws.wait_for("the X bars at the pointer over the settings window", cross_follows,
+                       120, interval=0.5)
+
+
 def gnome_desktop(desktop):
     with desktop["session"]() as s:
-        x_env = ws.wait_for("Mutter's Xwayland", s.x_display, 60)
-        s.env.update(x_env)
-        s.start(qt="xcb", service=False)
-        ws.wait_for("the Xwayland notice", lambda: XWAYLAND in s.log(), 60)
-        os.environ["XAUTHORITY"] = x_env["XAUTHORITY"]
-        view = XView(x_env["DISPLAY"])
-        ws.wait_for("four bars on X11", lambda: len(view.bars()) == 4)
-
-        misses = []
-
-        def pointer_over_x(x, y):
-            """Puts GNOME's pointer at (x, y); whether Xwayland sees it there."""
-            s.move_pointer(x, y)
-            pointer = view.root.query_pointer()
-            if (pointer.root_x, pointer.root_y) == (x, y):
-                return True
-            # NOTE: GNOME Shell starts in its overview, where X windows get no pointer, and may
-            # open it again as the first windows map. Escape closes it (and closes the notice's
-            # box or does nothing to the settings window when it is closed already), once its
-            # animations are over: an Escape while the shell animates may leave it holding
-            # every input for itself.
-            misses.append((x, y))
-            if len(misses) % 6 == 1:
-                s.leave_overview()
-            return False
-
+        view = start_on_gnome(s)
         # Over an X window (the settings window) the cross follows GNOME's pointer.
         for third in (1, 2):
-            def cross_follows():
-                left, top, width, height = ws.wait_for("the settings window",
-                                                       view.settings_window)
-                x, y = left + third * width // 3, top + third * height // 3
-                return pointer_over_x(x, y) and view.bars() == expected(x, y) and (x, y)
-
-            x, y = ws.wait_for("the X bars at the pointer over the settings window",
-                               cross_follows, 120, interval=0.5)
+            x, y = cross_over_settings(s, view, third)
         # Strg+Q, grabbed on X11, works while an X window has the focus (the settings window,
         # clicked where the pointer is); after the hide and the show the bars are still
         # translucent.

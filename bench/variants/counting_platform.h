@@ -52,7 +52,7 @@ class CountingPlatform final : public platform::Platform {
   void ShowMessageBox(const platform::String& title, const platform::String& text) override {
     inner_->ShowMessageBox(title, text);
   }
-  void Run() override { inner_->Run(); }
+  int Run() override { return inner_->Run(); }
   void Quit() override { inner_->Quit(); }
 
  private:

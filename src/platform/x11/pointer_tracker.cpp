@@ -27,25 +27,38 @@ PointerTracker::PointerTracker(XcbContext& ctx, std::function<void()> motion)
       std::free(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
     // NOTE: device motion reaches the root only where no window below the pointer takes it; on
     // Qt's connection it would also reach Qt, which never asked for it there.
-    std::uint32_t bits = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
-    if (own) bits |= XCB_INPUT_XI_EVENT_MASK_MOTION;
-    struct {
-      xcb_input_event_mask_t head;
-      std::uint32_t bits;
-    } mask = {{XCB_INPUT_DEVICE_ALL_MASTER, 1}, bits};
-    // NOTE: on Qt's connection, selecting for the master devices leaves Qt's own selection (all
-    // devices) untouched.
-    auto cookie = xcb_input_xi_select_events_checked(c, ctx_.Root(), 1, &mask.head);
-    if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
-      std::free(error);
-    } else {
-      rawMotion_ = true;
-    }
+    deviceMotion_ = own;
+    rawMotion_ = SelectMotion(
+        ctx_.Root(),
+        XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | (own ? XCB_INPUT_XI_EVENT_MASK_MOTION : 0), true);
   }
   ctx_.AddOwnEventHandler([this](const xcb_generic_event_t* e) { return OnEvent(e); });
   // A move whose position is still unknown when the loop goes to sleep is asked about then, so
   // that a tick the interval holds back finds the answer there.
   ctx_.AddIdleHook([this] { AskAhead(); });
+}
+
+bool PointerTracker::SelectMotion(xcb_window_t window, std::uint32_t bits, bool checked) {
+  xcb_connection_t* c = ctx_.Own();
+  struct {
+    xcb_input_event_mask_t head;
+    std::uint32_t bits;
+  } mask = {{XCB_INPUT_DEVICE_ALL_MASTER, 1}, bits};
+  // NOTE: on Qt's connection, selecting for the master devices leaves Qt's own selection (all
+  // devices) untouched; on ours, Qt's selection on its own windows stays too (only button
+  // presses go to one client alone).
+  if (!checked) {
+    xcb_input_xi_select_events(c, window, 1, &mask.head);  // an error only comes as an event
+    return true;
+  }
+  auto cookie = xcb_input_xi_select_events_checked(c, window, 1, &mask.head);
+  xcb_generic_error_t* error = xcb_request_check(c, cookie);
+  std::free(error);
+  return error == nullptr;
+}
+
+void PointerTracker::Watch(xcb_window_t window) {
+  if (deviceMotion_ && rawMotion_) SelectMotion(window, XCB_INPUT_XI_EVENT_MASK_MOTION, false);
 }
 
 std::uint64_t PointerTracker::Widen(std::uint32_t sequence) {
@@ -75,8 +88,9 @@ bool PointerTracker::OnEvent(const xcb_generic_event_t* event) {
     return true;
   }
   if (ge->event_type == XCB_INPUT_MOTION) {
+    // On Qt's connection those over Qt's windows are Qt's.
+    if (!deviceMotion_) return false;
     const auto* m = reinterpret_cast<const xcb_input_motion_event_t*>(event);
-    if (m->event != ctx_.Root()) return false;
     const Place place = EventPlace(m->full_sequence);
     if (place < answer_) return true;
     newestMove_ = place;
@@ -88,6 +102,16 @@ bool PointerTracker::OnEvent(const xcb_generic_event_t* event) {
     return true;
   }
   return false;
+}
+
+bool PointerTracker::ReportedAsRawMotion(const xcb_generic_event_t* event) const {
+  if (!rawMotion_) return false;
+  const std::uint8_t type = event->response_type & 0x7F;
+  if (type == XCB_MOTION_NOTIFY) return true;
+  const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+  // NOTE: the server gives an extension the same opcode on every connection.
+  return type == XCB_GE_GENERIC && ge->extension == xinputOpcode_ &&
+         ge->event_type == XCB_INPUT_MOTION;
 }
 
 bool PointerTracker::Position(base::TPoint& pos) {

@@ -1,10 +1,10 @@
 // The pointer position without a server round trip per read while the pointer moves only in
 // ways the server reports. XInput2 raw motion on the root reports every move of a device; where
-// the pointer is over the root or a window that takes no device motion, the motion event that
-// follows carries the new position, and a read takes it from there. Otherwise the read asks the
-// server, or takes the answer to a question sent ahead when the loop went to sleep. Raw motion
-// misses warps (XWarpPointer), so a position older than kFreshFor is asked again: an idle
-// program reads the pointer once per safety period and so sees a warp within it.
+// the pointer is over the root, a window that takes no device motion or a window of ours, the
+// motion event that follows carries the new position, and a read takes it from there. Otherwise the
+// read asks the server, or takes the answer to a question sent ahead when the loop went to sleep.
+// Raw motion misses warps (XWarpPointer), so a position older than kFreshFor is asked again: an
+// idle program reads the pointer once per safety period and so sees a warp within it.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -29,6 +29,11 @@ class PointerTracker {
 
   bool Position(base::TPoint& pos);
   bool RawMotion() const { return rawMotion_; }
+  // Device motion over this window of ours tells the position too, as over the root.
+  void Watch(xcb_window_t window);
+  // True for device motion over a window of any connection, which raw motion has reported
+  // already where there is raw motion.
+  bool ReportedAsRawMotion(const xcb_generic_event_t* event) const;
 
   // How often an idle program reads the pointer: only warps need it, as raw motion reports
   // every move of a device. NOTE: each wake of an idle Qt program costs ~0.1 ms of CPU on a
@@ -48,6 +53,8 @@ class PointerTracker {
   };
 
   bool OnEvent(const xcb_generic_event_t* event);
+  // checked: waits for the server's answer, which the result gives.
+  bool SelectMotion(xcb_window_t window, std::uint32_t bits, bool checked);
   Place EventPlace(std::uint32_t sequence);
   Place AnswerPlace(std::uint32_t sequence);
   std::uint64_t Widen(std::uint32_t sequence);
@@ -60,6 +67,7 @@ class PointerTracker {
   std::function<void()> motion_;
   std::uint8_t xinputOpcode_ = 0;
   bool rawMotion_ = false;
+  bool deviceMotion_ = false;   // device motion comes on a connection of our own
   std::uint64_t sequence_ = 0;  // the last request number seen, widened
   std::uint64_t arrivals_ = 0;
   Place newestMove_;

@@ -109,7 +109,11 @@ void XcbContext::AddOwnEventHandler(EventHandler handler) {
 }
 
 void XcbContext::ReadOwnEvents(xcb_connection_t* c) {
-  while (xcb_generic_event_t* event = xcb_poll_for_event(c)) HandleOwnEvent(event);
+  if (c == nullptr) return;
+  // One read of the socket, then what it brought: a second read would only find it empty.
+  for (xcb_generic_event_t* event = xcb_poll_for_event(c); event != nullptr;
+       event = xcb_poll_for_queued_event(c))
+    HandleOwnEvent(event);
 }
 
 void XcbContext::HandleUnreportedOwnEvents() {

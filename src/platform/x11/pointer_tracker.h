@@ -10,7 +10,6 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
-#include <compare>
 #include <cstdint>
 #include <functional>
 
@@ -49,7 +48,10 @@ class PointerTracker {
   struct Place {
     std::uint64_t later = 0;
     std::uint64_t arrival = 0;
-    auto operator<=>(const Place&) const = default;
+    bool operator<(const Place& other) const {
+      return later != other.later ? later < other.later : arrival < other.arrival;
+    }
+    bool operator>(const Place& other) const { return other < *this; }
   };
 
   bool OnEvent(const xcb_generic_event_t* event);

@@ -362,8 +362,9 @@ lines += [
     f"which does the least a follower can, the X server uses {fmt(m['move_x']['floor'])} % and "
     f"the floor {fmt(m['move_prog']['floor'])} %. Kreuzlicht ticks "
     f"{fmt(ticks_per_move) if ticks_per_move else '–'} times per XTest move: a move that finds "
-    "the timer at rest runs a tick at once, and the tick 2 ms later, which finds nothing new, lets "
-    "it rest again.",
+    "the timer at rest runs a tick at once; where that tick showed a reported move and nothing "
+    "else changed, the timer rests again right after it, otherwise the tick 2 ms later, which "
+    "finds nothing new, lets it rest.",
     "",
     "What a 2 ms tick costs by itself on this machine (one run each, 10 s), the price the "
     "baseline pays at rest:",

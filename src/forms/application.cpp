@@ -70,7 +70,7 @@ void TApplication::BeforeModalLoop() {
 
 void TApplication::BeginDispatch(bool input) noexcept {
   ++dispatchDepth_;
-  if (input) Activity();
+  if (input) News();
 }
 
 void TApplication::EndDispatch() noexcept {
@@ -135,6 +135,7 @@ void TApplication::RunPosted() noexcept {
 bool TApplication::ReadPointer(TPoint& pos) {
   TPoint now;
   const bool read = platform_.CursorPos(now);
+  motionReportsAtRead_ = motionReports_;  // also those the read itself brought in
   if (read) {
     if (!pointerKnown_ || !(now == pointer_)) ++activity_;
     pointer_ = now;
@@ -151,9 +152,18 @@ void TApplication::Activity() {
   for (TTimer* timer : timers_) timer->Wake();
 }
 
-void TApplication::OnPointerMotion() { Activity(); }
-void TApplication::OnDisplayChanged() { Activity(); }
-void TApplication::OnInput() { Activity(); }
+void TApplication::News() {
+  ++news_;
+  Activity();
+}
+
+void TApplication::OnPointerMotion() {
+  ++motionReports_;
+  Activity();
+}
+
+void TApplication::OnDisplayChanged() { News(); }
+void TApplication::OnInput() { News(); }
 
 TFormsLibrary::TFormsLibrary(std::unique_ptr<platform::Platform> platform, String title)
     : platform_(std::move(platform)),

@@ -95,6 +95,13 @@ class TApplication : public TObject, private platform::LoopEvents {
   // Counts everything that could change what a timer tick shows: dispatched input, pointer
   // motion, display changes, new pointer positions and bar changes that reached the platform.
   std::uint64_t ActivityStamp() const { return activity_; }
+  // Counts what could change a tick's result other than the pointer: dispatched input and
+  // display changes.
+  std::uint64_t NewsStamp() const { return news_; }
+  // Reports of pointer motion so far, and how many of them had come when the pointer was last
+  // read: a read after every report has seen every position reported.
+  std::uint64_t MotionReports() const { return motionReports_; }
+  std::uint64_t MotionReportsAtLastRead() const { return motionReportsAtRead_; }
 
  private:
   template <class F>
@@ -115,6 +122,7 @@ class TApplication : public TObject, private platform::LoopEvents {
   void NoticePointerEntries() noexcept;
   void RunPosted() noexcept;
   void Activity();
+  void News();
   void HandleUnknownException();
 
   // platform::LoopEvents
@@ -135,6 +143,9 @@ class TApplication : public TObject, private platform::LoopEvents {
   bool runningPosted_ = false;
   int dispatchDepth_ = 0;
   std::uint64_t activity_ = 0;
+  std::uint64_t news_ = 0;
+  std::uint64_t motionReports_ = 0;
+  std::uint64_t motionReportsAtRead_ = 0;
   bool pointerKnown_ = false;
   TPoint pointer_;
 };

@@ -75,10 +75,20 @@ void TTimer::Wake() {
   if (peer_->Arm(MsUntilIntervalEnds(), platform::TimerPrecision::High)) state_ = State::Armed;
 }
 
+bool TTimer::TookOnlyAReportedMove(std::uint64_t motionSeenBefore) const {
+  const TApplication& app = *Application;
+  const bool readAReport = app.MotionReportsAtLastRead() != motionSeenBefore;
+  const bool reportsUnread = app.MotionReports() != app.MotionReportsAtLastRead();
+  return app.Platform().ReportsEveryMotion() && readAReport && !reportsUnread &&
+         newsAtLastTick_ == app.NewsStamp();
+}
+
 void TTimer::OnTimer() {
   state_ = State::Stopped;  // the shot is spent
   lastTick_ = Application->Platform().Now();
   const std::uint64_t before = Application->ActivityStamp();
+  const std::uint64_t newsBefore = Application->NewsStamp();
+  const std::uint64_t motionSeenBefore = Application->MotionReportsAtLastRead();
   const bool outer = ticking_;  // a message box of the handler may run ticks under it
   ticking_ = true;
   Application->DispatchTimer([this] {
@@ -86,9 +96,12 @@ void TTimer::OnTimer() {
   });
   ticking_ = outer;
   rearmWanted_ = false;
+  const bool onlyAReportedMove = TookOnlyAReportedMove(motionSeenBefore);
+  newsAtLastTick_ = newsBefore;
   if (!Active()) return;
   platform::Platform& system = Application->Platform();
-  quietTicks_ = Application->ActivityStamp() == before ? quietTicks_ + 1 : 0;
+  const bool quiet = Application->ActivityStamp() == before || onlyAReportedMove;
+  quietTicks_ = quiet ? quietTicks_ + 1 : 0;
   const unsigned safety = system.SafetyPeriodMs();
   const unsigned quietTicksBeforeIdle =
       system.ReportsEveryMotion() ? 1 : kQuietTicksWhereMotionGoesUnreported;

@@ -7,10 +7,14 @@
 // change: the application wakes the timer and the tick runs once an interval has passed since
 // the last one, at once after a longer rest) or after the platform's safety period, which
 // catches motion nobody reports. While anything changes, the ticks come one interval apart.
+// Where the platform reports every motion, a tick that took a reported position and nothing
+// else new counts as quiet itself: the tick after it would find the same place and the same
+// sizes, so the pointer's rest needs no tick of its own.
 #pragma once
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "forms/object.h"
 #include "platform/platform.h"
@@ -52,15 +56,20 @@ class TTimer : public TObject, private platform::TimerEvents {
   void UpdateTimer();
   void Arm(unsigned delayMs, platform::TimerPrecision precision);
   unsigned MsUntilIntervalEnds() const;
+  // The tick read a position that a motion report announced, no report came after that read
+  // and nothing else changed since the tick before began (after input or a display change, a
+  // new thickness centres the bars with the old one for one tick).
+  bool TookOnlyAReportedMove(std::uint64_t motionSeenBefore) const;
   void OnTimer() override;
 
   bool enabled_ = true;
   unsigned interval_ = 1000;
   TNotifyEvent onTimer_;
   State state_ = State::Stopped;
-  bool ticking_ = false;      // its own handler runs
-  bool rearmWanted_ = false;  // the handler restarted the timer; not armed yet
-  unsigned quietTicks_ = 0;   // ticks in a row that saw nothing new
+  bool ticking_ = false;                         // its own handler runs
+  bool rearmWanted_ = false;                     // the handler restarted the timer; not armed yet
+  unsigned quietTicks_ = 0;                      // ticks in a row that saw nothing new
+  std::optional<std::uint64_t> newsAtLastTick_;  // the application's news when it began
   std::chrono::steady_clock::time_point lastTick_;  // when the last tick began
   std::unique_ptr<platform::TimerPeer> peer_;
 };

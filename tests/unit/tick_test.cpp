@@ -518,8 +518,76 @@ TEST_F(IdleTickTest, MotionAfterAQuietSpellShowsAtTheNextTick) {
   np->MovePointer({600, 500});
   Tick();
   EXPECT_EQ(Bars().top, (forms::TWideRect{560, 0, 80, 400}));
-  EXPECT_TRUE(TicksEveryInterval());
 }
+
+// Where every motion is reported, the tick that shows a reported move also proves the rest
+// after it; whatever else may have changed, or may still move, gets the tick an interval later.
+struct RestProofCase {
+  const char* name;
+  std::function<void(nullplatform::NullPlatform&)> beforeTick;
+  bool idles;
+};
+
+inline void PrintTo(const RestProofCase& c, std::ostream* os) { *os << c.name; }
+
+class RestProofTest : public IdleTickTest, public ::testing::WithParamInterface<RestProofCase> {};
+
+TEST_P(RestProofTest, TheMovingTickWaitsAtOnceOnlyAfterAReportedMoveAndNothingElse) {
+  StartAt(500, 400);
+  Settle();
+  np->now += std::chrono::milliseconds(30);
+  GetParam().beforeTick(*np);
+  Tick();
+  np->onUpdateWindows = nullptr;
+  EXPECT_EQ(WaitsForTheSafetyPeriod(), GetParam().idles);
+  EXPECT_EQ(TicksEveryInterval(), !GetParam().idles);
+  Tick();
+  EXPECT_EQ(Bars().top.Left, np->cursor.X - 40);  // the last position is shown
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, RestProofTest,
+                         ::testing::Values(RestProofCase{"reported",
+                                                         [](auto& p) {
+                                                           p.MovePointer({600, 500});
+                                                         },
+                                                         true},
+                                           RestProofCase{"unreported",
+                                                         [](auto& p) {
+                                                           p.cursor = {600, 500};
+                                                         },
+                                                         false},
+                                           RestProofCase{"after input",
+                                                         [](auto& p) {
+                                                           p.Input();
+                                                           p.MovePointer({600, 500});
+                                                         },
+                                                         false},
+                                           RestProofCase{"after a display change",
+                                                         [](auto& p) {
+                                                           p.ChangeDisplay(1280, 1024, 1280);
+                                                           p.MovePointer({600, 500});
+                                                         },
+                                                         false},
+                                           RestProofCase{
+                                               "reported again after the tick read the pointer",
+                                               [](auto& p) {
+                                                 p.MovePointer({600, 500});
+                                                 p.onUpdateWindows = [&p] {
+                                                   p.MovePointer({610, 500});
+                                                 };
+                                               },
+                                               false},
+                                           RestProofCase{"where motion can go unreported",
+                                                         [](auto& p) {
+                                                           p.reportsEveryMotion = false;
+                                                           p.MovePointer({600, 500});
+                                                         },
+                                                         false}),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name) c = c == ' ' ? '_' : c;
+                           return name;
+                         });
 
 TEST_F(IdleTickTest, TheSafetyPeriodCatchesAMoveNobodyReported) {
   StartAt(500, 400);
@@ -537,7 +605,6 @@ TEST_F(IdleTickTest, HiddenBarsFollowThePointerAndIdleAtRest) {
   Settle();
   np->MovePointer({700, 600});
   Tick();
-  EXPECT_TRUE(TicksEveryInterval());
   EXPECT_EQ(Bars().bottom, (forms::TWideRect{660, 700, 80, 380}));
   Settle();
   const long ops = np->windowOperations;

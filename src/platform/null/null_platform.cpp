@@ -198,6 +198,7 @@ std::unique_ptr<platform::TimerPeer> NullPlatform::CreateTimerPeer(platform::Tim
 
 void NullPlatform::UpdateWindows(const std::vector<platform::WindowUpdate>& updates) {
   ++windowBatches;
+  if (onUpdateWindows) onUpdateWindows();
   for (const auto& update : updates)
     if (NullBar* bar = FindBar(update.bar)) bar->Show(update.look, update.changes);
 }

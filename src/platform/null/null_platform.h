@@ -205,10 +205,11 @@ class NullPlatform final : public platform::Platform {
   platform::RegistryHive* hive = nullptr;  // another hive to use instead, e.g. a real file
   std::set<std::pair<unsigned, unsigned>> heldByOtherPrograms;  // (modifiers, key)
   std::map<unsigned, String> keyNames;                          // names the "system" gives
-  std::function<void()> onRun;         // runs inside the event loop, then the loop returns
-  int loopExitCode = 0;                // what the loop returns (non-zero: the system ended it)
-  std::function<void()> onCursorRead;  // runs at every pointer read; may raise a platform error
-  std::function<void()> onMessageBox;  // runs while a message box is open
+  std::function<void()> onRun;            // runs inside the event loop, then the loop returns
+  int loopExitCode = 0;                   // what the loop returns (non-zero: the system ended it)
+  std::function<void()> onCursorRead;     // runs at every pointer read; may raise a platform error
+  std::function<void()> onUpdateWindows;  // runs as each batch of bar changes arrives
+  std::function<void()> onMessageBox;     // runs while a message box is open
 
   // --- what reached the platform ------------------------------------------------------------
   long windowOperations = 0;  // every window change, including creation (a batch: one per bar)

@@ -126,6 +126,7 @@ void DialogWindow::SetVisible(bool visible) {
   if (visible) {
     widget_->show();
     display_.KeepPixels(static_cast<NativeWindowId>(widget_->winId()));
+    display_.WatchPointerOver(static_cast<NativeWindowId>(widget_->winId()));
     widget_->raise();
     widget_->activateWindow();
   } else {

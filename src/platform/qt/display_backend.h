@@ -58,6 +58,10 @@ class DisplayBackend {
   // Asks the display system to keep a top-level window's pixels while other windows (the bars)
   // cover it, so that uncovering it costs no repaint; nothing where it has no such store.
   virtual void KeepPixels(NativeWindowId /*window*/) {}
+  // A top-level window of this program the pointer may cross: where the display system's motion
+  // over a window tells the pointer's position, the backend hears it there too; nothing where
+  // it needs no such thing.
+  virtual void WatchPointerOver(NativeWindowId /*window*/) {}
 
   // The final look of bars this backend created (Platform::UpdateWindows), sent together; a
   // bar it did not create is passed over.

@@ -29,9 +29,11 @@ X11Display::X11Display(std::unique_ptr<XcbContext> ctx) : ctx_(std::move(ctx)) {
 void X11Display::ReportInput(const xcb_generic_event_t* event) {
   // The events our handlers take have told the loop what it needs already (motion, hotkeys) or
   // change nothing a tick shows (other windows' notices). Of Qt's, the keyboard's state and the
-  // root's properties change with what other programs do; everything else may be the settings
-  // window's input.
-  if (loop_ && !layout_->IsKeyboardNotice(event) && !IsRootPropertyChange(event)) loop_->OnInput();
+  // root's properties change with what other programs do, and motion over the settings window
+  // has come as raw motion; everything else may be the settings window's input.
+  if (loop_ && !layout_->IsKeyboardNotice(event) && !IsRootPropertyChange(event) &&
+      !pointer_->ReportedAsRawMotion(event))
+    loop_->OnInput();
 }
 
 bool X11Display::IsRootPropertyChange(const xcb_generic_event_t* event) const {
@@ -110,6 +112,10 @@ void X11Display::KeepPixels(qt::NativeWindowId window) {
   const std::uint32_t whenMapped = XCB_BACKING_STORE_WHEN_MAPPED;
   xcb_change_window_attributes(ctx_->Connection(), static_cast<xcb_window_t>(window),
                                XCB_CW_BACKING_STORE, &whenMapped);
+}
+
+void X11Display::WatchPointerOver(qt::NativeWindowId window) {
+  pointer_->Watch(static_cast<xcb_window_t>(window));
 }
 
 std::unique_ptr<qt::DisplayBackend> ConnectX11Display() {

@@ -38,6 +38,7 @@ class X11Display : public qt::DisplayBackend {
   std::optional<platform::FrameInsets> AwaitFrameExtents(
       qt::NativeWindowId window, std::chrono::milliseconds timeout) override;
   void KeepPixels(qt::NativeWindowId window) override;
+  void WatchPointerOver(qt::NativeWindowId window) override;
   void UpdateBars(const std::vector<platform::WindowUpdate>& updates) override;
   void SetLoopEvents(platform::LoopEvents* events) override { loop_ = events; }
   unsigned SafetyPeriodMs() override;

@@ -41,20 +41,12 @@ XcbContext::XcbContext(xcb_connection_t* conn, xcb_screen_t* screen)
       blueMask_ = v.data->blue_mask;
     }
   }
-  // NOTE: a second connection to the same display; its events (raw motion, the root's notices)
-  // never pass Qt's reader thread. Without it everything runs on Qt's connection.
-  own_ = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(own_) != 0) {
-    xcb_disconnect(own_);
-    own_ = nullptr;
-  } else {
-    ownReadable_ =
-        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(own_), QSocketNotifier::Read);
-    QObject::connect(ownReadable_.get(), &QSocketNotifier::activated, [this] { ReadOwnEvents(); });
-    ownNoticeWait_.setSingleShot(true);
-    ownNoticeWait_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ownNoticeWait_, &QTimer::timeout, [this] { ResumeOwnWakeups(); });
-  }
+  // NOTE: more connections to the same display; their events (raw motion, the root's notices)
+  // never pass Qt's reader thread. Without them everything runs on Qt's connection.
+  own_ = ConnectOwn(ownReadable_);
+  if (own_ != nullptr) watch_ = ConnectOwn(watchReadable_);
+  watchLate_.setSingleShot(true);
+  QObject::connect(&watchLate_, &QTimer::timeout, [this] { ResumeWatch(); });
   QCoreApplication::instance()->installNativeEventFilter(this);
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                    [this] { OnAboutToBlock(); });
@@ -62,8 +54,21 @@ XcbContext::XcbContext(xcb_connection_t* conn, xcb_screen_t* screen)
 
 XcbContext::~XcbContext() {
   if (auto* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
+  watchReadable_.reset();
   ownReadable_.reset();
+  if (watch_ != nullptr) xcb_disconnect(watch_);
   if (own_ != nullptr) xcb_disconnect(own_);
+}
+
+xcb_connection_t* XcbContext::ConnectOwn(std::unique_ptr<QSocketNotifier>& readable) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c) != 0) {
+    xcb_disconnect(c);
+    return nullptr;
+  }
+  readable = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
+  QObject::connect(readable.get(), &QSocketNotifier::activated, [this, c] { ReadOwnEvents(c); });
+  return c;
 }
 
 xcb_atom_t XcbContext::Atom(const std::string& name) {
@@ -103,23 +108,24 @@ void XcbContext::AddOwnEventHandler(EventHandler handler) {
     ownHandlers_.push_back(std::move(handler));
 }
 
-void XcbContext::ReadOwnEvents() {
-  if (own_ == nullptr) return;
-  while (xcb_generic_event_t* event = xcb_poll_for_event(own_)) HandleOwnEvent(event);
+void XcbContext::ReadOwnEvents(xcb_connection_t* c) {
+  if (c == nullptr) return;
+  // One read of the socket, then what it brought: a second read would only find it empty.
+  for (xcb_generic_event_t* event = xcb_poll_for_event(c); event != nullptr;
+       event = xcb_poll_for_queued_event(c))
+    HandleOwnEvent(event);
 }
 
 void XcbContext::HandleUnreportedOwnEvents() {
-  if (own_ != nullptr && !ownReadable_->isEnabled())
-    ReadOwnEvents();
-  else
-    HandleQueuedOwnEvents();
+  if (watch_ != nullptr && !watchReadable_->isEnabled()) ReadOwnEvents(watch_);
+  HandleQueuedOwnEvents(own_);
 }
 
-void XcbContext::HandleQueuedOwnEvents() {
+void XcbContext::HandleQueuedOwnEvents(xcb_connection_t* c) {
   // NOTE: a wait for a reply reads the socket too and queues the events it finds there, which
   // the socket notifier then no longer sees.
-  if (own_ == nullptr) return;
-  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(own_)) HandleOwnEvent(event);
+  if (c == nullptr) return;
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(c)) HandleOwnEvent(event);
 }
 
 void XcbContext::HandleOwnEvent(xcb_generic_event_t* event) {
@@ -129,21 +135,21 @@ void XcbContext::HandleOwnEvent(xcb_generic_event_t* event) {
 }
 
 void XcbContext::DeferOwnWakeups() {
-  if (own_ == nullptr) return;
-  deferredThisRound_ = true;
-  ownReadable_->setEnabled(false);
-  ownNoticeWait_.start(kOwnNoticeWaitMs);
+  if (watch_ == nullptr) return;
+  // Switched off once while the bars keep moving, not per move: each switch costs the event
+  // loop a round.
+  if (watchReadable_->isEnabled()) watchReadable_->setEnabled(false);
+  watchLate_.start(kWatchLateMs);
 }
 
-void XcbContext::ResumeOwnWakeups() {
-  ownNoticeWait_.stop();
-  ownReadable_->setEnabled(true);
-  ReadOwnEvents();  // a motion among them may defer the wakeups anew
-  xcb_flush(own_);
+void XcbContext::ResumeWatch() {
+  watchReadable_->setEnabled(true);
+  ReadOwnEvents(watch_);
+  xcb_flush(watch_);
 }
 
 void XcbContext::SelectRootEvents(std::uint32_t mask) {
-  xcb_connection_t* c = Own();
+  xcb_connection_t* c = watch_ != nullptr ? watch_ : Own();
   auto cookie = xcb_get_window_attributes(c, Root());
   std::uint32_t current = 0;
   if (auto* reply = xcb_get_window_attributes_reply(c, cookie, nullptr)) {
@@ -164,16 +170,14 @@ bool XcbContext::nativeEventFilter(const QByteArray& eventType, void* message, q
 }
 
 void XcbContext::OnAboutToBlock() {
-  // A round that sent nothing of ours lets the notices of the last one wake the loop again.
-  // Otherwise the socket notifier reports what is unread, or the next tick reads it.
-  if (own_ != nullptr && !deferredThisRound_ && !ownReadable_->isEnabled())
-    ResumeOwnWakeups();
-  else
-    HandleQueuedOwnEvents();
-  deferredThisRound_ = false;
+  // The socket notifiers report what is unread; the next tick or the end of the late reading
+  // takes what the watch hears meanwhile.
+  HandleQueuedOwnEvents(own_);
+  HandleQueuedOwnEvents(watch_);
   for (auto& hook : idleHooks_) hook();
   xcb_flush(conn_);
   if (own_ != nullptr) xcb_flush(own_);
+  if (watch_ != nullptr) xcb_flush(watch_);
 }
 
 }  // namespace x11

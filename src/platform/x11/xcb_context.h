@@ -1,7 +1,8 @@
-// Qt's own xcb connection shared by the hotkey, the key names and the screen metrics, and a
-// connection of our own for the bars, the pointer and the watch on the root: its events are read
-// on the main thread, so that a motion wakes no reader thread of Qt's. Requests are buffered and
-// flushed once each time control returns to the event loop.
+// Qt's own xcb connection shared by the hotkey, the key names and the screen metrics, and two
+// connections of our own, whose events are read on the main thread, so that a motion wakes no
+// reader thread of Qt's: one for the bars and the pointer, one for the watch on the root, which
+// also hears of every move of our own bars and is read late while they move. Requests are
+// buffered and flushed once each time control returns to the event loop.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -48,18 +49,18 @@ class XcbContext : public QAbstractNativeEventFilter {
   void OnUnclaimed(std::function<void(const xcb_generic_event_t*)> hook) {
     unclaimed_ = std::move(hook);
   }
-  // Handles the events of our own connection (or of Qt's, when it is the one Own() names).
+  // Handles the events of our own connections (or of Qt's, when it is the one Own() names).
   void AddOwnEventHandler(EventHandler handler);
-  // Handles the events of our own connection that the loop will not report: those a wait for a
-  // reply has queued, and while its wakeups are deferred, all that have come.
+  // Handles the events of our own connections that the loop will not report: those a wait for a
+  // reply has queued, and while the root watch is read late, all that have come there.
   void HandleUnreportedOwnEvents();
-  // Requests just sent on our own connection will bring back notices about our own windows: the
-  // loop does not wake for them, they are read with the next round's events (ticks come that
-  // often while the bars move) or at the latest kOwnNoticeWaitMs from now.
+  // The bars have just been moved: the notices that brings back to the root watch wake no loop.
+  // They, and whatever else the watch hears meanwhile, are read with the next tick (ticks come
+  // that often while the bars move) or at the latest kWatchLateMs after the last move.
   void DeferOwnWakeups();
-  static constexpr int kOwnNoticeWaitMs = 3;
-  // Adds masks to the root's event mask of our own connection (on Qt's: without dropping the
-  // ones Qt selected).
+  static constexpr int kWatchLateMs = 20;
+  // Adds masks to the root's event mask of the root watch's connection (on Qt's: without
+  // dropping the ones Qt selected).
   void SelectRootEvents(std::uint32_t mask);
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -67,17 +68,21 @@ class XcbContext : public QAbstractNativeEventFilter {
  private:
   XcbContext(xcb_connection_t* conn, xcb_screen_t* screen);
   void OnAboutToBlock();
-  void ResumeOwnWakeups();
-  void ReadOwnEvents();  // every event that has come so far
-  void HandleQueuedOwnEvents();
+  void ResumeWatch();
+  void ReadOwnEvents(xcb_connection_t* c);  // every event that has come so far
+  void HandleQueuedOwnEvents(xcb_connection_t* c);
   void HandleOwnEvent(xcb_generic_event_t* event);
+  // Opens a connection of our own whose events the handlers take on the main thread; null when
+  // it cannot be opened.
+  xcb_connection_t* ConnectOwn(std::unique_ptr<QSocketNotifier>& readable);
 
   xcb_connection_t* conn_;
   xcb_connection_t* own_ = nullptr;
+  xcb_connection_t* watch_ = nullptr;  // of the root watch
   xcb_screen_t* screen_;
   std::unique_ptr<QSocketNotifier> ownReadable_;
-  QTimer ownNoticeWait_;
-  bool deferredThisRound_ = false;
+  std::unique_ptr<QSocketNotifier> watchReadable_;
+  QTimer watchLate_;  // ends the late reading of the watch
   std::uint32_t redMask_ = 0xFF0000, greenMask_ = 0x00FF00, blueMask_ = 0x0000FF;
   std::map<std::string, xcb_atom_t> atoms_;
   std::vector<std::function<void()>> idleHooks_;

@@ -274,7 +274,10 @@ bool AskRunningCopy(const InstanceClaim& claim) {
 }
 
 bool ToggleRunningCopy(const std::string& runtimeDir, const std::string& displayKey) {
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  // Only a copy that runs accepts the connection; it answers once its event loop is free again,
+  // which takes seconds while it stores its settings on a busy disk, and it toggles then all
+  // the same.
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
   for (const std::string& dir : CandidateDirectories(runtimeDir)) {
     std::string path;
     const int fd = ConnectToCopyIn(dir, displayKey, path);

@@ -31,7 +31,7 @@ InstanceClaim ClaimDisplay(const std::string& runtimeDir, const std::string& dis
 bool AskRunningCopy(const InstanceClaim& claim);
 
 // `kreuzlicht --toggle`: asks the copy that holds the display to hide or show its bars, without
-// claiming anything. False when none listens or it did not answer within 5 s.
+// claiming anything. False when none listens or it did not answer within 20 s.
 bool ToggleRunningCopy(const std::string& runtimeDir, const std::string& displayKey);
 
 }  // namespace linuxentry

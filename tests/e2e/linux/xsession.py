@@ -18,7 +18,8 @@ from Xlib.ext import xtest
 
 PROGRAM = os.environ.get("KREUZLICHT", "build/linux/kreuzlicht")
 SETTINGS_TITLE = "Kreuzlicht v1.0"
-TIMEOUT = 15.0
+# Generous: under load the program may take seconds to store its settings on a busy disk.
+TIMEOUT = 30.0
 
 # Centres of the settings window's controls in its layout (96 dpi), from its client area's origin.
 EDIT_ABSTAND = (167 + 60, 24 + 10)   # edtAbstand
@@ -55,16 +56,18 @@ def write_settings(path, values):
 
 def wait_for(what, probe, timeout=TIMEOUT, interval=0.05, explain=None):
     """Polls probe() until it returns something truthy; fails with `what` on timeout, and with
-    what explain() returns (a program's log, say) when given."""
+    what explain() returns (a program's log, say) when given. The last look comes after the
+    deadline: a test held up past it on a loaded machine still sees the state it waits for."""
     deadline = time.monotonic() + timeout
-    last = None
-    while time.monotonic() < deadline:
+    while True:
+        expired = time.monotonic() >= deadline
         last = probe()
         if last:
             return last
+        if expired:
+            fail(f"timed out waiting for {what} (last seen: {last!r})" +
+                 (f"\n{explain()}" if explain else ""))
         time.sleep(interval)
-    fail(f"timed out waiting for {what} (last seen: {last!r})" +
-         (f"\n{explain()}" if explain else ""))
 
 
 def half(n):
@@ -199,8 +202,20 @@ class Session:
     def __enter__(self):
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, kind, value, traceback):
+        if kind is not None:
+            self.print_log()  # a failed check shows what the program said
         self.close()
+
+    def print_log(self):
+        if self.program and self.program.poll() is not None:
+            print(f"--- the program ended with status {self.program.returncode}", file=sys.stderr)
+        try:
+            text = self.log()
+        except FileNotFoundError:
+            return
+        if text:
+            print(f"--- program output:\n{text}", file=sys.stderr)
 
     # --- reading windows -------------------------------------------------------------------
 

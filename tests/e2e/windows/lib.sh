@@ -38,6 +38,10 @@ fail() {
   echo "--- all its X windows:" >&2
   xwininfo -root -tree 2>/dev/null | grep -i '"kreuzlicht.exe"' >&2 || true
   [[ -f "$E2E_TMP/program.log" ]] && { echo "--- program output:" >&2; cat "$E2E_TMP/program.log" >&2; }
+  if [[ -n "$WM_PID" ]]; then
+    kill -0 "$WM_PID" 2>/dev/null || echo "--- openbox has ended" >&2
+    [[ -s "$E2E_TMP/openbox.log" ]] && { echo "--- openbox output:" >&2; cat "$E2E_TMP/openbox.log" >&2; }
+  fi
   exit 1
 }
 
@@ -66,7 +70,10 @@ e2e_start() {
     Xorg -displayfd 3 -config "$HERE/dummy-xorg.conf" -configdir "$E2E_TMP" -noreset \
       -nolisten tcp -logfile "$E2E_TMP/xorg.log" 3>"$E2E_TMP/display" >/dev/null 2>&1 &
   else
-    Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp \
+    # NOTE: without -noreset the server resets whenever its last client leaves (each xprop or
+    # xdotool here before Wine runs), and drops a client that connects meanwhile: openbox then
+    # ends with "Failed to open the display".
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp -noreset \
       3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
   fi
   XVFB_PID=$!
@@ -93,7 +100,7 @@ e2e_start() {
   sed '/<keybind key="A-space">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$E2E_TMP/openbox-rc.xml"
   openbox --config-file "$E2E_TMP/openbox-rc.xml" >"$E2E_TMP/openbox.log" 2>&1 &
   WM_PID=$!
-  wait_until 20 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+  wait_until 20 wm_running || fail "openbox did not start"
   wineboot -i >"$E2E_TMP/wineboot.log" 2>&1 || fail "wineboot failed"
   # A crash must end the program, not wait on a dialog.
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
@@ -102,6 +109,10 @@ e2e_start() {
       fail "Wine does not see the two monitors: $(wine "$KZL_PROBE" metrics 2>/dev/null)"
   fi
 }
+
+# wm_running: a window manager has announced itself on the root (xprop succeeds also when the
+# property is missing).
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 # metrics_are "PW PH DW DX DY DH": Wine reports that primary monitor width and height and that
 # virtual desktop width, left, top and height.

@@ -154,7 +154,9 @@ def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
     portal = Portal(bus, args)
-    name = dbus.service.BusName(PORTAL, bus)
+    # NOTE: a desktop's real portal may have been started already (activated by another
+    # client); it lets itself be replaced. Queued behind it this one would serve nobody.
+    name = dbus.service.BusName(PORTAL, bus, replace_existing=True, do_not_queue=True)
     print("ready", flush=True)
     GLib.MainLoop().run()
     del portal, name

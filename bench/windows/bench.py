@@ -510,6 +510,7 @@ movew_rate = statistics.median(v for n in results for v in values(n, "movew_rate
 idle_srv = statistics.median(v for n in results for v in values(n, "idle_srv"))
 idle_x = statistics.median(v for n in results for v in values(n, "idle_x"))
 cpu = cpu_model()
+load = os.getloadavg()
 wine_version = version(["wine", "--version"])
 size_bench, size_release = os.path.getsize(bench_exe), os.path.getsize(release_exe)
 size_floor = os.path.getsize(floor_exe)
@@ -528,7 +529,8 @@ lines = [
     "",
     f"Measured {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())} on {platform.system()} "
     f"{platform.release()}, {cpu}, {os.cpu_count()} CPUs (shared machine: figures are "
-    f"indicative); {wine_version}, Xvfb {WIDTH}×{HEIGHT} with openbox, no compositor.",
+    f"indicative; load average {load[0]:.1f} / {load[1]:.1f} / {load[2]:.1f} over 1 / 5 / 15 "
+    f"min at the end); {wine_version}, Xvfb {WIDTH}×{HEIGHT} with openbox, no compositor.",
     "",
     f"Each figure is min / median / max over {RUNS} runs. A run measures the three side by side, "
     "each on a fresh Xvfb and a fresh Wine prefix of its own (`wineboot -i`, the wineserver kept "
@@ -613,8 +615,8 @@ lines.append(goal(f"first move after rest, slowest of a run ≤ the safety perio
                   m["first_max"]["ours"], limit, " ms"))
 for key, what in (("move_sum", "exe + wineserver"), ("move_exe", "exe alone")):
     half = halved(m[key]["baseline"])
-    lines.append(goal(f"CPU while the pointer moves over the desktop, {what} ≤ half the baseline's "
-                      f"({fmt(half) if half else '–'} %)", m[key]["ours"], half, " %"))
+    lines.append(goal(f"CPU while the pointer moves over the desktop, {what} ≤ half the "
+                      f"baseline's ({fmt(half) if half else '–'} %)", m[key]["ours"], half, " %"))
 notes = []
 lat_o, lat_b = m["lat_p50"]["ours"], m["lat_p50"]["baseline"]
 if lat_o is not None and lat_b is not None and lat_o > lat_b:
@@ -653,21 +655,24 @@ if notes:
     lines += ["", "Reading the misses:", ""] + [f"- {n}" for n in notes]
 
 
-def against_floor(key):
-    """"X (Y× the floor's)" from the medians."""
+def against_floor(key, unit=""):
+    """"X unit (Y× the floor's Z unit)" from the medians."""
     o, f = m[key]["ours"], m[key]["floor"]
-    return f"{fmt(o) if o is not None else '–'} ({ratio(o, f)} the floor's {fmt(f) if f else '–'})"
+    return (f"{fmt(o) if o is not None else '–'}{unit} ({ratio(o, f)} the floor's "
+            f"{fmt(f) if f else '–'}{unit})")
 
 
 lines += [
     "",
     "Beside the floor, no target yet: while the pointer moves over the settings window, "
-    f"Kreuzlicht's exe uses {against_floor('movew_exe')} % of a core, the wineserver "
-    f"{against_floor('movew_srv')} % and the X server {against_floor('movew_x')} %; its main "
-    f"thread switches {against_floor('movew_per_move')} times per move, and the bars follow a "
-    f"move in {against_floor('latw_p50')} ms (p50) and {against_floor('latw_p99')} ms (p99). "
+    f"Kreuzlicht's exe uses {against_floor('movew_exe', ' %')} of a core, the wineserver "
+    f"{against_floor('movew_srv', ' %')} and the X server {against_floor('movew_x', ' %')}; "
+    f"its main thread switches {against_floor('movew_per_move')} times per move, and the bars "
+    f"follow a move in {against_floor('latw_p50', ' ms')} (p50) and "
+    f"{against_floor('latw_p99', ' ms')} (p99). "
     "The floor's own share is what Wine's input path and four layered windows moved by one "
-    "batch cost under this Wine and Xvfb: a Windows program cannot follow for less here.",
+    "batch cost under this Wine and Xvfb: a program that moves its bars on every move cannot "
+    "follow for less here.",
 ]
 exe_o, exe_f = m["movew_exe"]["ours"], m["movew_exe"]["floor"]
 if exe_o is not None and exe_f and exe_o < exe_f:

@@ -33,14 +33,33 @@ RUNS = int(os.environ.get("RUNS", "5"))
 MOVES = int(os.environ.get("MOVES", "200"))
 REST_SECONDS = float(os.environ.get("REST_SECONDS", "10"))
 EIGHT_K = ((7680, 4320, 0, 0),)  # one output: width, height, x, y
-COMMIT = re.compile(r"^\[\s*(\d+)\.(\d{3})\]\s+-> wl_surface@\d+\.commit\(\)")
+# NOTE: Debian 13's libwayland names objects "wl_surface#12" and puts the queue's name before
+# the arrow; sid's stamps each line with the time of day ("[10:21:21.430168]", UTC here).
+COMMIT = re.compile(r"^\[\s*(\d+)\.(\d{3})\].*-> wl_surface[@#]\d+\.commit\(\)")
+COMMIT_AT = re.compile(r"^\[(\d\d):(\d\d):(\d\d)\.(\d{6})\].*-> wl_surface[@#]\d+\.commit\(\)")
+DAY_US = 86_400_000_000
 
 
 def commits(log):
+    """The commits' CLOCK_REALTIME in µs mod 2^32, as the sender stamps its reports."""
+    midnight = time.clock_gettime_ns(time.CLOCK_REALTIME) // 1000 // DAY_US * DAY_US
     for line in log.splitlines():
-        m = COMMIT.match(line)
-        if m:
+        if m := COMMIT.match(line):
             yield int(m.group(1)) * 1000 + int(m.group(2))
+        elif m := COMMIT_AT.match(line):
+            h, mi, sec, us = (int(g) for g in m.groups())
+            yield (midnight + ((h * 60 + mi) * 60 + sec) * 1_000_000 + us) % (1 << 32)
+
+
+def latencies_ms(sent, stamps):
+    """For each send time, the ms to the first stamp after it (within 1 s); all µs mod 2^32.
+    Returns (latencies, how many found none)."""
+    found = []
+    for t in sent:
+        later = [(c - t) % (1 << 32) for c in stamps if (c - t) % (1 << 32) < 1_000_000]
+        if later:
+            found.append(min(later) / 1000)
+    return found, len(sent) - len(found)
 
 
 def at_rest(pids):
@@ -66,14 +85,9 @@ def sway_run():
         sent = [int(t) for t in out.split()]
         time.sleep(0.5)
         stamps = sorted(commits(s.log()))
-        latencies = []
-        for t in sent:
-            later = [(c - t) % (1 << 32) for c in stamps if (c - t) % (1 << 32) < 1_000_000]
-            if later:
-                latencies.append(min(later) / 1000)
+        latencies, r["lost"] = latencies_ms(sent, stamps)
         if not latencies:
             ws.fail(f"no report reached a commit: {s.log()[-2000:]}")
-        r["lost"] = len(sent) - len(latencies)
         r["lat_p50"], r["lat_p99"] = percentile(latencies, 50), percentile(latencies, 99)
         (r["rest_prog"], r["rest_sway"]), r["wakeups"] = at_rest([s.program.pid, sway.pid])
         r["commits_rest"] = len(list(commits(s.log()))) - len(stamps)

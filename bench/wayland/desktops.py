@@ -5,7 +5,6 @@ on Debian 12's sway), and then REST_SECONDS without reports, the CPU of the prog
 compositor. GNOME (the Xwayland route) instead gets MOVES pointer moves, each timed to the bar's
 move on X. Prints one markdown table row per desktop: medians over the runs."""
 import os
-import re
 import statistics
 import sys
 import time
@@ -19,22 +18,6 @@ import test_desktops  # noqa: E402
 import waysession as ws  # noqa: E402
 
 RUNS = int(os.environ.get("RUNS", "3"))
-# NOTE: Debian 13's libwayland names objects "wl_surface#12" and puts the queue's name before
-# the arrow; sid's stamps each line with the time of day ("[10:21:21.430168]", UTC here).
-COMMIT = re.compile(r"^\[\s*(\d+)\.(\d{3})\].*-> wl_surface[@#]\d+\.commit\(\)")
-COMMIT_AT = re.compile(r"^\[(\d\d):(\d\d):(\d\d)\.(\d{6})\].*-> wl_surface[@#]\d+\.commit\(\)")
-DAY_US = 86_400_000_000
-
-
-def commits(log):
-    """The commits' CLOCK_REALTIME in µs mod 2^32, as the sender stamps its reports."""
-    midnight = time.clock_gettime_ns(time.CLOCK_REALTIME) // 1000 // DAY_US * DAY_US
-    for line in log.splitlines():
-        if m := COMMIT.match(line):
-            yield int(m.group(1)) * 1000 + int(m.group(2))
-        elif m := COMMIT_AT.match(line):
-            h, mi, sec, us = (int(g) for g in m.groups())
-            yield (midnight + ((h * 60 + mi) * 60 + sec) * 1_000_000 + us) % (1 << 32)
 
 
 def run(desktop):
@@ -51,12 +34,8 @@ def run(desktop):
         if sender.returncode != 0:
             ws.fail(f"the sender failed: {err.decode()}")
         time.sleep(0.5)
-        stamps = sorted(commits(s.log()))
-        latencies = []
-        for t in (int(n) for n in out.split()):
-            later = [(c - t) % (1 << 32) for c in stamps if (c - t) % (1 << 32) < 1_000_000]
-            if later:
-                latencies.append(min(later) / 1000)
+        stamps = sorted(bench.commits(s.log()))
+        latencies, _ = bench.latencies_ms([int(n) for n in out.split()], stamps)
         if not latencies:
             ws.fail(f"no report reached a commit on {desktop}")
         (program, comp), _ = bench.at_rest([s.program.pid, compositor.pid])
@@ -109,9 +88,10 @@ def gnome_run(desktop):
                 sum(compositor))
 
 
-for desktop in sys.argv[1:]:
-    one_run = gnome_run if test_desktops.DESKTOPS[desktop]["seen"] == "x11" else run
-    runs = [one_run(desktop) for _ in range(RUNS)]
-    p50, p99, program, comp = (statistics.median(r[i] for r in runs) for i in range(4))
-    print(f"| {desktop} | {p50:.2f} / {p99:.2f} ms | {program:.2f} % | {comp:.2f} % |",
-          flush=True)
+if __name__ == "__main__":
+    for desktop in sys.argv[1:]:
+        one_run = gnome_run if test_desktops.DESKTOPS[desktop]["seen"] == "x11" else run
+        runs = [one_run(desktop) for _ in range(RUNS)]
+        p50, p99, program, comp = (statistics.median(r[i] for r in runs) for i in range(4))
+        print(f"| {desktop} | {p50:.2f} / {p99:.2f} ms | {program:.2f} % | {comp:.2f} % |",
+              flush=True)

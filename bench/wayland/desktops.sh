@@ -5,12 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
-build=${BUILD:-$top/build/linux}
-export KREUZLICHT=${KREUZLICHT:-$build/kreuzlicht}
-export KREUZLICHT_SOLID_WINDOW=$build/tests/e2e/wayland/kreuzlicht_solid_window
-export KREUZLICHT_VIRTUAL_CLICK=$build/tests/e2e/wayland/kreuzlicht_virtual_click
-export KREUZLICHT_FAKE_POINTER=$build/tests/e2e/wayland/kreuzlicht_fake_pointer
-export PYTHONDONTWRITEBYTECODE=1
+source "$here/helpers.sh"
 rows=$("$top/tools/test-root.sh" run trixie --bind "$top" -- \
          python3 "$here/desktops.py" sway-1.10 labwc kwin-6.3 gnome-48)
 rows+=$'\n'$("$top/tools/test-root.sh" run sid --bind "$top" -- python3 "$here/desktops.py" sway-1.12)

@@ -27,9 +27,9 @@ static void place_bars(POINT p) {
   for (int i = 0; i < 4 && batch; i++) {
     int cx = r[i].right - r[i].left, cy = r[i].bottom - r[i].top;
     UINT show = cx > 0 && cy > 0 ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
-    batch = DeferWindowPos(batch, bars[i], NULL, r[i].left, r[i].top, cx > 0 ? cx : 1,
-                           cy > 0 ? cy : 1,
-                           SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | show);
+    batch =
+        DeferWindowPos(batch, bars[i], NULL, r[i].left, r[i].top, cx > 0 ? cx : 1, cy > 0 ? cy : 1,
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | show);
   }
   if (batch) EndDeferWindowPos(batch);
 }
@@ -69,8 +69,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   bar.lpszClassName = L"FloorBar";
   if (!RegisterClassW(&plain) || !RegisterClassW(&bar)) return 1;
 
-  HWND window = CreateWindowExW(0, L"FloorWindow", L"floor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x,
-                                y, width, height, NULL, NULL, instance, NULL);
+  HWND window = CreateWindowExW(0, L"FloorWindow", L"floor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y,
+                                width, height, NULL, NULL, instance, NULL);
   if (!window) return 1;
   for (int i = 0; i < 4; i++) {
     bars[i] = CreateWindowExW(

@@ -49,7 +49,6 @@ DialogWindow::DialogWindow(DisplayBackend& display, const platform::DialogState&
   widget_->setFont(ToQFont(state.font, widget_->font()));
   SetCaption(state.caption);
   SetColor(state.color);
-  widget_->winId();  // the native window exists from now on, for its frame extents
   SetBounds(state.bounds);
   if (!state.enabled) SetEnabled(false);
   if (state.alphaBlend) SetAlpha(true, state.alphaBlendValue);
@@ -66,12 +65,19 @@ double DialogWindow::Ratio() const {
 int DialogWindow::Dpi() const { return static_cast<int>(std::lround(96 * Ratio())); }
 
 platform::FrameInsets DialogWindow::Frame() const {
-  const auto id = static_cast<NativeWindowId>(widget_->winId());
-  if (auto extents = display_.FrameExtents(id)) return *frame_ = *extents;
+  if (widget_->testAttribute(Qt::WA_WState_Created)) {
+    const auto id = static_cast<NativeWindowId>(widget_->winId());
+    if (auto extents = display_.FrameExtents(id)) return *frame_ = *extents;
+  }
   if (frame_) return *frame_;
   frame_ = platform::FrameInsets{};
-  // Not mapped yet: ask the window manager what frame it would give the window.
-  if (auto extents = display_.AwaitFrameExtents(id, std::chrono::milliseconds(300)))
+  // NOTE: a window manager may size a window as it was created, whatever came before its
+  // map (Mutter on Xwayland does at times, most of a second after the map). So the window
+  // itself is made only when it is first shown, at its final size, and until then the window
+  // manager is asked what frame it would give a stand-in of the same kind.
+  QWidget standIn(nullptr, widget_->windowFlags());
+  if (auto extents = display_.AwaitFrameExtents(static_cast<NativeWindowId>(standIn.winId()),
+                                                std::chrono::milliseconds(300)))
     *frame_ = *extents;
   return *frame_;
 }

@@ -34,6 +34,9 @@ DESKTOPS = {
     "gnome-48": dict(session=desktops.Gnome, source="X11", seen="x11"),
 }
 W, H = 1280, 720
+# Along the top and left edges, where bars around a made-up (0, 0) would stand.
+EDGE_POINTS = [(20, 300), (600, 20)]
+SETTINGS_CLIENT = (297, 298)  # the settings window's client area at 96 dpi
 
 
 def lines_of(path):
@@ -70,8 +73,14 @@ def layer_shell_desktop(name, desktop):
             window = s.spawn([os.environ["KREUZLICHT_SOLID_WINDOW"], "800080"], stdout=f)
         s.procs.append(window)
         if desktop["seen"] == "screenshot":
-            ws.wait_for("the native window",
-                        lambda: ws.close(s.screenshot().pixel(640, 360), PURPLE))
+            # A compositor may show a window's first frame at the size the client chose before
+            # its own (maximized, fullscreen) size: the window covers the points the checks
+            # below look at only after its next.
+            def covered():
+                shot = s.screenshot()
+                return all(ws.close(shot.pixel(x, y), PURPLE)
+                           for x, y in EDGE_POINTS + [(640, 360)])
+            ws.wait_for("the native window over the whole output", covered)
         else:
             ws.wait_for("the native window", lambda: any(
                 w["width"] >= 640 for w in s.windows() if "solid" in w["class"]))
@@ -88,8 +97,10 @@ def layer_shell_desktop(name, desktop):
             deadline = time.monotonic() + 0.5
             while time.monotonic() < deadline:
                 shot = s.screenshot()
-                if not all(ws.close(shot.pixel(x, y), PURPLE) for x, y in [(20, 300), (600, 20)]):
-                    ws.fail("bars show before any position was reported")
+                seen = [shot.pixel(x, y) for x, y in EDGE_POINTS]
+                if not all(ws.close(pixel, PURPLE) for pixel in seen):
+                    ws.fail(f"bars show before any position was reported: {seen} at "
+                            f"{EDGE_POINTS}")
         elif NO_SOURCE in s.log():
             ws.fail(f"{desktop['source']} gave no positions: {s.log()}")
         point_to(s, desktop, 600, 300, PURPLE)
@@ -212,6 +223,18 @@ class XView:
                 continue
         return None
 
+    def settings_client_size(self):
+        """The size of the settings window's own X window (inside the frame Mutter adds)."""
+        for w in self.root.query_tree().children:
+            try:
+                for child in list(w.query_tree().children) + [w]:
+                    if child.get_wm_name() == xs.SETTINGS_TITLE:
+                        g = child.get_geometry()
+                        return (g.width, g.height)
+            except Exception:
+                continue
+        return None
+
 
 def start_on_gnome(s):
     """Starts the program on GNOME's Xwayland (as without the extension); its X windows."""
@@ -257,6 +280,7 @@ def cross_over_settings(s, view, third):
 def gnome_desktop(desktop):
     with desktop["session"]() as s:
         view = start_on_gnome(s)
+        shown = time.monotonic()
         # Over an X window (the settings window) the cross follows GNOME's pointer.
         for third in (1, 2):
             x, y = cross_over_settings(s, view, third)
@@ -287,6 +311,12 @@ def gnome_desktop(desktop):
         s.click(bx, by)
         ws.wait_for("the native window's press through the bar",
                     lambda: any(ln.startswith("press") for ln in lines_of(out)))
+        # The settings window keeps the size it was laid out for: Mutter may give a window the
+        # size it was created with, most of a second after its map.
+        time.sleep(max(0.0, shown + 2 - time.monotonic()))
+        if view.settings_client_size() != SETTINGS_CLIENT:
+            ws.fail(f"the settings window is {view.settings_client_size()}, "
+                    f"wanted {SETTINGS_CLIENT}")
         s.program.terminate()
         if s.program.wait(timeout=ws.TIMEOUT) != 0:
             ws.fail(f"SIGTERM: the program ended with {s.program.returncode}: {s.log()}")

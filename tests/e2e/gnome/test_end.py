@@ -28,7 +28,7 @@ def toggle(s):
 
 
 with gs.GnomeSession(monitors=((1024, 768),)) as s:
-    for end, qt, code in CASES if gs.GNOME["wayland_input"] else CASES[1:]:
+    for end, qt, code in CASES if gs.GNOME["wayland_keys"] else CASES[1:]:
         s.start(qt=qt)
         s.point_at(X, Y)
         ws.wait_for(f"the cross (before {end})", lambda: gs.cross_at(s, X, Y))

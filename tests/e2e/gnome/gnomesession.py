@@ -113,8 +113,8 @@ class GnomeSession(ws.Session):
         # NOTE: RemoteDesktop adds its virtual pointer at the first pointer event, and only then
         # does the seat offer a pointer; a window that binds it after the pointer came to rest
         # over it hears no enter until the next motion, and no button before that.
-        self.point_at(0, 0)
         ws.wait_for("the shell's start-up to end", self.started_up, timeout=SHELL_START)
+        self.point_at(0, 0)
         ws.wait_for("the desktop", self.leave_overview, timeout=SHELL_START)
 
     def install_desktop_file(self):

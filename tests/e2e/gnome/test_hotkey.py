@@ -6,6 +6,7 @@ desktop file installed the portal's dialog asks the user, who clicks "Add", and 
 works, in the next run without asking again; without the desktop file the portal refuses the
 program's app id, and the program says so in German and has the extension grab the key."""
 import os
+import time
 
 import gnomesession as gs
 import waysession as ws
@@ -23,11 +24,24 @@ ADD_BLUE = (53, 132, 228)
 GRAB_INSTEAD = "nimmt deshalb die GNOME-Shell-Erweiterung von Kreuzlicht entgegen"
 
 
-def check_keys(s, name, keys, other):
-    """The other combination does nothing; the combination hides the cross, then shows it."""
+def check_keys(s, name, keys, other, bound_later=False):
+    """The other combination does nothing; the combination hides the cross, then shows it.
+    bound_later: the portal binds the key a moment after the program asked, unseen by the test,
+    so the first press is tried again, as a user would, until it hides the cross."""
     s.press(*other)
-    s.press(*keys)
-    ws.wait_for(f"the cross hidden by {name}", lambda: gs.no_bars(s))
+    if bound_later:
+        def hidden_by_a_press():
+            s.press(*keys)
+            deadline = time.monotonic() + 2
+            while time.monotonic() < deadline:
+                if gs.no_bars(s):
+                    return True
+            return False
+
+        ws.wait_for(f"the cross hidden by {name}", hidden_by_a_press, explain=s.log)
+    else:
+        s.press(*keys)
+        ws.wait_for(f"the cross hidden by {name}", lambda: gs.no_bars(s))
     s.press(*keys)
     # The other combination, pressed before, had done nothing: one press hid, one showed.
     ws.wait_for(f"the cross shown again by {name}", lambda: gs.cross_at(s, 500, 400))
@@ -85,11 +99,11 @@ if not gs.GNOME["grab"]:
         s.point_at(x, y)
         s.click()
         s.point_at(500, 400)
-        check_keys(s, "the portal's shortcut", keys, other)
+        check_keys(s, "the portal's shortcut", keys, other, bound_later=True)
         stop(s)
         # The desktop keeps the shortcut for the program: the next run binds it unasked.
         start(s)
-        check_keys(s, "the portal's shortcut in the next run", keys, other)
+        check_keys(s, "the portal's shortcut in the next run", keys, other, bound_later=True)
         if "Kreuzlicht:" in s.log() or add_button(s) is not None:
             ws.fail(f"the next run asked again or gave a notice: {s.log()}")
         stop(s)

@@ -6,6 +6,7 @@ RemoteDesktop and screenshots through the shell (gnome_remote.py).
 
 A test runs on the GNOME named by its first argument, one of GNOMES: this machine's GNOME 43 by
 default, GNOME 48 inside the Debian 13 test root (tools/test-root.sh, see CMakeLists.txt)."""
+import itertools
 import json
 import os
 import re
@@ -41,12 +42,14 @@ class GnomeSession(ws.Session):
     then switched off) or "missing"."""
 
     def __init__(self, monitors=((1024, 768), (800, 600)), extension="enabled", x11=False,
-                 desktop_file=False):
+                 desktop_file=False, portal=True):
         self.prepare("kreuzlicht-gnome-")
         self.env.update({
             "XDG_CURRENT_DESKTOP": "GNOME",
             "XDG_DATA_HOME": os.path.join(self.home, "data"),
         })
+        if not portal:
+            self.hide_portal()
         self.start_bus()
         self.start_system_bus()
         self.monitors = monitors
@@ -117,6 +120,14 @@ class GnomeSession(ws.Session):
         self.point_at(0, 0)
         ws.wait_for("the desktop", self.leave_overview, timeout=SHELL_START)
 
+    def hide_portal(self):
+        """A session without the desktop portal: the user's own service file of its name, which
+        the bus prefers to the system's, starts nothing."""
+        with open(os.path.join(self.data_folder("dbus-1", "services"),
+                               "org.freedesktop.portal.Desktop.service"), "w",
+                  encoding="utf-8") as f:
+            f.write("[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/bin/false\n")
+
     def install_desktop_file(self):
         """The program's desktop file, as its package installs it, here for this user with the
         program's path (NOTE: the portal takes the program's app id only where a desktop file
@@ -126,13 +137,16 @@ class GnomeSession(ws.Session):
         with open(source, encoding="utf-8") as f:
             text = f.read().replace("\nExec=kreuzlicht\n",
                                     f"\nExec={os.path.abspath(ws.PROGRAM)}\n")
-        folder = self.env["XDG_DATA_HOME"]
-        for path in (folder, os.path.join(folder, "applications")):
-            os.makedirs(path, exist_ok=True)
-            os.chown(path, self.uid, self.gid)
-        with open(os.path.join(folder, "applications", f"{ws.SERVICE}.desktop"), "w",
+        with open(os.path.join(self.data_folder("applications"), f"{ws.SERVICE}.desktop"), "w",
                   encoding="utf-8") as f:
             f.write(text)
+
+    def data_folder(self, *parts):
+        """The folder below the user's XDG_DATA_HOME, made for the session's user."""
+        for path in itertools.accumulate(parts, os.path.join, initial=self.env["XDG_DATA_HOME"]):
+            os.makedirs(path, exist_ok=True)
+            os.chown(path, self.uid, self.gid)
+        return path
 
     def check_form(self):
         """The installed extension is the form this GNOME loads (43 and 44 the script form, 45

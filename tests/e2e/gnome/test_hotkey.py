@@ -4,7 +4,8 @@ the focus, hides the cross and shows it again; another combination does nothing.
 extension grabs the key. On GNOME 48 the program asks the GlobalShortcuts portal: with its
 desktop file installed the portal's dialog asks the user, who clicks "Add", and the shortcut
 works, in the next run without asking again; without the desktop file the portal refuses the
-program's app id, and the program says so in German and has the extension grab the key."""
+program's app id, and the program says so in German and has the extension grab the key; with
+no portal at all the extension grabs it without a word."""
 import os
 import time
 
@@ -106,5 +107,13 @@ if not gs.GNOME["grab"]:
         check_keys(s, "the portal's shortcut in the next run", keys, other, bound_later=True)
         if "Kreuzlicht:" in s.log() or add_button(s) is not None:
             ws.fail(f"the next run asked again or gave a notice: {s.log()}")
+        stop(s)
+
+    # Without a portal the extension grabs the key, and there is nothing to say.
+    with gs.GnomeSession(monitors=((1024, 768),), portal=False) as s:
+        start(s)
+        check_keys(s, "the extension's grab without a portal", *CASES[0][1:], bound_later=True)
+        if "Kreuzlicht:" in s.log():
+            ws.fail(f"a notice without a portal: {s.log()}")
         stop(s)
 print("ok")

@@ -125,8 +125,8 @@ void PortalShortcuts::AskForPortal() {
   auto* registered = new QDBusPendingCallWatcher(bus.asyncCall(registration), this);
   connect(registered, &QDBusPendingCallWatcher::finished, this, [this, version](auto* watcher) {
     watcher->deleteLater();
-    // NOTE: the portal takes an app id only with an installed desktop file of that name whose
-    // program is on PATH; without it GNOME's portal discards every binding.
+    // NOTE: the portal takes an app id only where a desktop file of that name is installed
+    // whose Exec names a program that exists; without it GNOME's portal discards every binding.
     const QDBusMessage answer = watcher->reply();
     const QString error = answer.errorName();
     if (answer.type() == QDBusMessage::ErrorMessage &&
@@ -267,7 +267,8 @@ void PortalShortcuts::Fail(const base::String& what, bool refused) {
 }
 
 void PortalShortcuts::PortalAbsent() {
-  // Without a portal `kreuzlicht --toggle` stays the way, and nothing needs saying.
+  // Nothing needs saying: the caller may take the key another way, and `kreuzlicht --toggle`
+  // works in any case.
   if (handlers_.unusable) handlers_.unusable({});
 }
 

@@ -25,12 +25,10 @@ BTN_LEFT = 272
 SHELL_START = 4 * ws.TIMEOUT
 # What each GNOME offers the tests. grab: the extension grabs the hotkey at once (before GNOME
 # 48; from 48 on the program asks the GlobalShortcuts portal first, and the extension grabs the
-# key only once the portal has failed). wayland_keys: RemoteDesktop's keys reach the program's
-# native Wayland window (NOTE: on the test root's headless GNOME 48 the settings window does
-# not hear Alt+F4; clicks do reach native windows there).
+# key only once the portal has failed or turned out missing).
 GNOMES = {
-    "gnome-43": dict(grab=True, wayland_keys=True),
-    "gnome-48": dict(grab=False, wayland_keys=False),
+    "gnome-43": dict(grab=True),
+    "gnome-48": dict(grab=False),
 }
 NAME = sys.argv[1] if len(sys.argv) > 1 else "gnome-43"
 GNOME = GNOMES[NAME]

@@ -90,7 +90,11 @@ void PortalShortcuts::Bind(const std::string& trigger) {
   if (trigger == trigger_ && step_ != Step::Idle) return;
   Close();
   trigger_ = trigger;
-  if (trigger.empty() || portal_ == Portal::Absent) return;
+  if (trigger.empty()) return;
+  if (portal_ == Portal::Absent) {
+    PortalAbsent();
+    return;
+  }
   step_ = Step::WaitingForPortal;
   if (portal_ == Portal::Unknown) AskForPortal();
   if (portal_ == Portal::Present) CreateSession();
@@ -121,6 +125,14 @@ void PortalShortcuts::AskForPortal() {
   auto* registered = new QDBusPendingCallWatcher(bus.asyncCall(registration), this);
   connect(registered, &QDBusPendingCallWatcher::finished, this, [this, version](auto* watcher) {
     watcher->deleteLater();
+    // NOTE: the portal takes an app id only where a desktop file of that name is installed
+    // whose Exec names a program that exists; without it GNOME's portal discards every binding.
+    const QDBusMessage answer = watcher->reply();
+    const QString error = answer.errorName();
+    if (answer.type() == QDBusMessage::ErrorMessage &&
+        error != QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod") &&
+        error != QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"))
+      registryError_ = error + QStringLiteral(": ") + answer.errorMessage();
     auto* asked =
         new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(version), this);
     connect(asked, &QDBusPendingCallWatcher::finished, this, [this](auto* answer) {
@@ -132,6 +144,7 @@ void PortalShortcuts::AskForPortal() {
         CreateSession();
       } else {
         step_ = Step::Idle;
+        PortalAbsent();
       }
     });
   });
@@ -172,13 +185,20 @@ void PortalShortcuts::BindShortcut() {
 void PortalShortcuts::OnResponse(const QDBusMessage& message) {
   if (message.path() != request_) return;
   const QList<QVariant> args = message.arguments();
-  const unsigned response = args.value(0).toUInt();
+  unsigned response = args.value(0).toUInt();
   const QVariantMap results = qdbus_cast<QVariantMap>(args.value(1));
   FollowRequest({});
+  const auto bound = qdbus_cast<QList<NewShortcut>>(results.value(QStringLiteral("shortcuts")));
+  const bool ours = std::any_of(bound.begin(), bound.end(),
+                                [](const NewShortcut& s) { return s.id == kShortcutId; });
+  // NOTE: GNOME 48's portal answers a binding its user added with response 2 (failed), though
+  // it lists the shortcut and sends its activations; the shortcut is taken as bound.
+  if (step_ == Step::Binding && response == 2 && ours) response = 0;
   if (response == 1) {
     Fail(
         u"Die Anfrage beim Desktop, „Kreuzlicht ein- oder ausblenden“ als globale "
-        u"Tastenkombination anzulegen, wurde abgelehnt oder abgebrochen.");
+        u"Tastenkombination anzulegen, wurde abgelehnt oder abgebrochen.",
+        true);
   } else if (response != 0) {
     Fail(
         u"Der Desktop konnte die globale Tastenkombination „Kreuzlicht ein- oder "
@@ -191,10 +211,7 @@ void PortalShortcuts::OnResponse(const QDBusMessage& message) {
     step_ = Step::Bound;
     // NOTE: Plasma 5.27's portal answers a program outside a sandbox with success and no
     // shortcut at all.
-    const auto bound = qdbus_cast<QList<NewShortcut>>(results.value(QStringLiteral("shortcuts")));
-    if (std::none_of(bound.begin(), bound.end(),
-                     [](const NewShortcut& s) { return s.id == kShortcutId; }))
-      BindWithKde();
+    if (!ours) BindWithKde();
   }
 }
 
@@ -232,11 +249,27 @@ void PortalShortcuts::BindWithKde() {
              u"vergeben.");
 }
 
-void PortalShortcuts::Fail(const base::String& what) {
+void PortalShortcuts::Fail(const base::String& what, bool refused) {
   Close();
   // The next Bind tries again, also with the same key.
   trigger_.clear();
-  handlers_.failed(what + kStillToggle);
+  base::String why = what;
+  if (!refused && !registryError_.isEmpty())
+    why += u" Der Desktop kennt Kreuzlicht nicht als Anwendung (" +
+           qt::FromQString(registryError_) +
+           u"): Dafür braucht er die Datei „de.kreuzlicht.Kreuzlicht.desktop“, die das Paket "
+           u"von Kreuzlicht nach /usr/share/applications legt.";
+  if (!refused && handlers_.unusable) {
+    handlers_.unusable(why);
+    return;
+  }
+  handlers_.failed(why + kStillToggle);
+}
+
+void PortalShortcuts::PortalAbsent() {
+  // Nothing needs saying: the caller may take the key another way, and `kreuzlicht --toggle`
+  // works in any case.
+  if (handlers_.unusable) handlers_.unusable({});
 }
 
 void PortalShortcuts::Call(const QDBusMessage& call,

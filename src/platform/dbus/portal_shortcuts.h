@@ -25,6 +25,10 @@ class PortalShortcuts : public QObject {
   struct Handlers {
     std::function<void()> activated;                  // the user pressed the shortcut
     std::function<void(const base::String&)> failed;  // why a binding failed, in German
+    // Where set, it hears instead of failed that the portal cannot bind the key at all (it is
+    // missing, or it failed where the user did not refuse): why, in German, empty where there
+    // is no portal. The caller then takes the key another way.
+    std::function<void(const base::String&)> unusable;
   };
   explicit PortalShortcuts(Handlers handlers);
   ~PortalShortcuts() override;
@@ -32,7 +36,8 @@ class PortalShortcuts : public QObject {
   PortalShortcuts& operator=(const PortalShortcuts&) = delete;
 
   // Binds trigger (see PortalTrigger) in a fresh session and closes the one before; the trigger
-  // already bound or being bound changes nothing. Silent where the portal is missing.
+  // already bound or being bound changes nothing. Where the portal is missing only unusable
+  // hears of it.
   void Bind(const std::string& trigger);
   // Closes the session once the loop runs again, unless Bind asks for the same trigger before
   // (the settings window unregisters its key before it registers it anew).
@@ -50,7 +55,9 @@ class PortalShortcuts : public QObject {
   void CreateSession();
   void BindShortcut();
   void Close();
-  void Fail(const base::String& what);
+  // refused: the user said no, which no other way of taking the key overrides.
+  void Fail(const base::String& what, bool refused = false);
+  void PortalAbsent();
   // The portal bound nothing: the key goes to KDE's shortcut service, or a notice says why not.
   void BindWithKde();
   // Sends call; onReply sees its answer unless the attempt has been closed meanwhile.
@@ -70,6 +77,7 @@ class PortalShortcuts : public QObject {
   bool closeLater_ = false;
   QString request_;  // the request whose Response is followed
   QString session_;
+  QString registryError_;  // why the portal did not take our app id, if it refused it
   std::unique_ptr<KdeGlobalShortcut> kde_;
 };
 

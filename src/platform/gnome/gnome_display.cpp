@@ -31,6 +31,13 @@ constexpr char16_t kRefused[] =
     u"erscheinen, sobald sie wieder eingeschaltet ist; sonst hilft „kreuzlicht "
     u"--install-gnome-extension“ und danach Abmelden und wieder Anmelden.";
 
+constexpr char16_t kGrabInstead[] =
+    u" Die Tastenkombination nimmt deshalb die GNOME-Shell-Erweiterung von Kreuzlicht entgegen.";
+
+constexpr char16_t kNoGrabEither[] =
+    u" Auch die GNOME-Shell-Erweiterung von Kreuzlicht konnte die Tastenkombination nicht "
+    u"belegen; „kreuzlicht --toggle“ blendet die Balken weiterhin ein und aus.";
+
 platform::ScreenSizes SizesOf(const std::vector<base::TRect>& monitors, int primary) {
   if (monitors.empty()) return {};
   const base::TRect& p =
@@ -66,20 +73,29 @@ void GnomeDisplay::OnExtensionBack() {
   std::vector<platform::WindowUpdate> all;
   for (ShellBar* bar : bars_) all.push_back({bar, bar->Look(), ~0u});
   UpdateBars(all);
-  if (!portal_ && !hotkeys_.Empty()) link_->GrabAccelerator(accelerator_);
+  if (!UsesPortal() && !hotkeys_.Empty()) link_->GrabAccelerator(accelerator_);
 }
 
 bool GnomeDisplay::Attach() {
   std::string version;
   if (!link_->Attach(version)) return false;
   if (!portal_ && std::atoi(version.c_str()) >= kPortalShortcutsSince) {
-    portal_ = std::make_unique<dbus::PortalShortcuts>(
-        dbus::PortalShortcuts::Handlers{[this] { OnToggle(); },
-                                        [this](const base::String& notice) {
-                                          if (laterNotice_) laterNotice_(notice);
-                                        }});
+    portal_ = std::make_unique<dbus::PortalShortcuts>(dbus::PortalShortcuts::Handlers{
+        [this] { OnToggle(); },
+        [this](const base::String& notice) {
+          if (laterNotice_) laterNotice_(notice);
+        },
+        [this](const base::String& why) { OnPortalUnusable(why); }});
   }
   return true;
+}
+
+void GnomeDisplay::OnPortalUnusable(const base::String& why) {
+  // The extension's grab works on every GNOME: it keeps the hotkey for the rest of the run.
+  portalUnusable_ = true;
+  const bool grabbed =
+      !hotkeys_.Empty() && !accelerator_.empty() && link_->GrabAccelerator(accelerator_);
+  if (!why.empty() && laterNotice_) laterNotice_(why + (grabbed ? kGrabInstead : kNoGrabEither));
 }
 
 void GnomeDisplay::OnPointerMoved(int x, int y) {
@@ -120,11 +136,11 @@ bool GnomeDisplay::RegisterHotKey(qt::WindowBase& window, int id, unsigned modif
   // `kreuzlicht --toggle` reaches the hotkeys through the service in any case.
   if (key == 0 || !service_->Registered()) return false;
   hotkeys_.Add(window, id);
-  if (portal_) {
+  accelerator_ = ShellAccelerator(modifiers, key);
+  if (UsesPortal()) {
     portal_->Bind(xkb::PortalTrigger(modifiers, key));
     return true;
   }
-  accelerator_ = ShellAccelerator(modifiers, key);
   return !accelerator_.empty() && link_->GrabAccelerator(accelerator_);
 }
 
@@ -135,7 +151,7 @@ bool GnomeDisplay::UnregisterHotKey(qt::WindowBase& window, int id) {
 void GnomeDisplay::ForgetHotKeys(qt::WindowBase& window) { hotkeys_.Forget(window); }
 
 void GnomeDisplay::ReleaseShortcut() {
-  if (portal_) {
+  if (UsesPortal()) {
     portal_->Release();
   } else if (!accelerator_.empty()) {
     accelerator_.clear();

@@ -1,8 +1,9 @@
 // The GNOME display backend (Wayland sessions of GNOME Shell): the bars are actors of
 // Kreuzlicht's GNOME Shell extension, which also reports the pointer and the monitors and, on
 // GNOME before 48, grabs the hotkey; on GNOME 48 and later the hotkey is a global shortcut of
-// the desktop portal. The program keeps the tick: each tick's batch reaches the extension in one
-// call. Key names come from xkbcommon, as on Wayland.
+// the desktop portal, and the extension's grab again where the portal cannot bind it. The program
+// keeps the tick: each tick's batch reaches the extension in one call. Key names come from
+// xkbcommon, as on Wayland.
 #pragma once
 
 #include <chrono>
@@ -63,6 +64,9 @@ class GnomeDisplay : public qt::DisplayBackend {
   void OnPointerMoved(int x, int y);
   void OnMonitorsChanged(const std::vector<base::TRect>& monitors, int primary);
   void OnToggle();
+  // The portal binds no key in this run (missing, or failing): the extension grabs it.
+  void OnPortalUnusable(const base::String& why);
+  bool UsesPortal() const { return portal_ && !portalUnusable_; }
   // The grab or the portal's shortcut goes with the last hotkey.
   void ReleaseShortcut();
 
@@ -78,7 +82,8 @@ class GnomeDisplay : public qt::DisplayBackend {
   bool havePointer_ = false;
   base::TPoint pointer_;
   qt::ToggleHotkeys hotkeys_{[this] { ReleaseShortcut(); }};
-  std::string accelerator_;  // grabbed through the extension (before GNOME 48)
+  bool portalUnusable_ = false;
+  std::string accelerator_;  // grabbed through the extension unless the portal binds the key
   base::String notice_;
   std::function<void(const base::String&)> laterNotice_;
 };

@@ -6,6 +6,7 @@ RemoteDesktop and screenshots through the shell (gnome_remote.py).
 
 A test runs on the GNOME named by its first argument, one of GNOMES: this machine's GNOME 43 by
 default, GNOME 48 inside the Debian 13 test root (tools/test-root.sh, see CMakeLists.txt)."""
+import itertools
 import json
 import os
 import re
@@ -22,14 +23,12 @@ XK_ESCAPE, XK_CONTROL_L, XK_ALT_L, XK_F4, XK_Q = 0xff1b, 0xffe3, 0xffe9, 0xffc1,
 BTN_LEFT = 272
 # A shell takes some seconds to start, more on a busy machine.
 SHELL_START = 4 * ws.TIMEOUT
-# What each GNOME offers the tests. grab: the extension grabs the hotkey (before GNOME 48; from
-# 48 on the program asks the GlobalShortcuts portal, which the tests do not drive yet).
-# wayland_input: RemoteDesktop's clicks and keys reach native Wayland windows (NOTE: on the
-# test root's headless GNOME 48 a native window gets the pointer's enter but no button and no
-# key, with or without the program; the shell itself hears them).
+# What each GNOME offers the tests. grab: the extension grabs the hotkey at once (before GNOME
+# 48; from 48 on the program asks the GlobalShortcuts portal first, and the extension grabs the
+# key only once the portal has failed or turned out missing).
 GNOMES = {
-    "gnome-43": dict(grab=True, wayland_input=True),
-    "gnome-48": dict(grab=False, wayland_input=False),
+    "gnome-43": dict(grab=True),
+    "gnome-48": dict(grab=False),
 }
 NAME = sys.argv[1] if len(sys.argv) > 1 else "gnome-43"
 GNOME = GNOMES[NAME]
@@ -40,12 +39,15 @@ class GnomeSession(ws.Session):
     by side from the left, the first one primary. extension: "enabled", "disabled" (installed,
     then switched off) or "missing"."""
 
-    def __init__(self, monitors=((1024, 768), (800, 600)), extension="enabled", x11=False):
+    def __init__(self, monitors=((1024, 768), (800, 600)), extension="enabled", x11=False,
+                 desktop_file=False, portal=True):
         self.prepare("kreuzlicht-gnome-")
         self.env.update({
             "XDG_CURRENT_DESKTOP": "GNOME",
             "XDG_DATA_HOME": os.path.join(self.home, "data"),
         })
+        if not portal:
+            self.hide_portal()
         self.start_bus()
         self.start_system_bus()
         self.monitors = monitors
@@ -65,6 +67,8 @@ class GnomeSession(ws.Session):
             if r.returncode != 0 or "eingeschaltet" not in r.stdout:
                 ws.fail(f"--install-gnome-extension: {r.returncode} {r.stdout} {r.stderr}")
             self.check_form()
+        if desktop_file:
+            self.install_desktop_file()
         if extension == "disabled":
             r = self.run(["gnome-extensions", "disable", UUID])
             if r.returncode != 0:
@@ -85,6 +89,13 @@ class GnomeSession(ws.Session):
         for name in ("org.gnome.Shell", "org.gnome.Mutter.RemoteDesktop"):
             ws.wait_for(f"{name} on the session bus", lambda: self.has_owner(name),
                         timeout=SHELL_START)
+        # NOTE: a session manager hands the display to the services the bus starts (the
+        # portal and its dialogs); without it they find none.
+        r = self.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                      "/org/freedesktop/DBus", "org.freedesktop.DBus.UpdateActivationEnvironment",
+                      "dict:string:string:WAYLAND_DISPLAY,wayland-gnome"])
+        if r.returncode != 0:
+            ws.fail(f"UpdateActivationEnvironment: {r.stderr}")
         if x11:
             self.env["DISPLAY"] = ws.wait_for("the shell's X display", self.x_display,
                                               timeout=SHELL_START)
@@ -100,8 +111,40 @@ class GnomeSession(ws.Session):
         self.procs.append(self.remote)
         if self.remote.stdout.readline().strip() != "ready":
             ws.fail(f"gnome_remote.py did not start: {self.shell_log()}")
+        # NOTE: RemoteDesktop adds its virtual pointer at the first pointer event, and only then
+        # does the seat offer a pointer; a window that binds it after the pointer came to rest
+        # over it hears no enter until the next motion, and no button before that.
         ws.wait_for("the shell's start-up to end", self.started_up, timeout=SHELL_START)
+        self.point_at(0, 0)
         ws.wait_for("the desktop", self.leave_overview, timeout=SHELL_START)
+
+    def hide_portal(self):
+        """A session without the desktop portal: the user's own service file of its name, which
+        the bus prefers to the system's, starts nothing."""
+        with open(os.path.join(self.data_folder("dbus-1", "services"),
+                               "org.freedesktop.portal.Desktop.service"), "w",
+                  encoding="utf-8") as f:
+            f.write("[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/bin/false\n")
+
+    def install_desktop_file(self):
+        """The program's desktop file, as its package installs it, here for this user with the
+        program's path (NOTE: the portal takes the program's app id only where a desktop file
+        of that name names a program that exists)."""
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                              "res", f"{ws.SERVICE}.desktop")
+        with open(source, encoding="utf-8") as f:
+            text = f.read().replace("\nExec=kreuzlicht\n",
+                                    f"\nExec={os.path.abspath(ws.PROGRAM)}\n")
+        with open(os.path.join(self.data_folder("applications"), f"{ws.SERVICE}.desktop"), "w",
+                  encoding="utf-8") as f:
+            f.write(text)
+
+    def data_folder(self, *parts):
+        """The folder below the user's XDG_DATA_HOME, made for the session's user."""
+        for path in itertools.accumulate(parts, os.path.join, initial=self.env["XDG_DATA_HOME"]):
+            os.makedirs(path, exist_ok=True)
+            os.chown(path, self.uid, self.gid)
+        return path
 
     def check_form(self):
         """The installed extension is the form this GNOME loads (43 and 44 the script form, 45

@@ -12,7 +12,7 @@ with gs.GnomeSession() as s:
     for x, y in [(500, 400), (1300, 300), (700, 250)]:
         s.point_at(x, y)
         ws.wait_for(f"the cross at ({x}, {y})", lambda: gs.cross_at(s, x, y))
-    if "Xwayland" in s.log() or "Erweiterung" in s.log():
+    if "Xwayland" in s.log() or "Unter GNOME zeigt Kreuzlicht" in s.log():
         ws.fail(f"the GNOME route gave a notice: {s.log()}")
 
     stranger = s.run(["gdbus", "call", "--session", "--dest", "org.gnome.Shell", "--object-path",

@@ -26,6 +26,8 @@ with gs.GnomeSession(monitors=((1024, 768),)) as s:
     with open(window_out, "w") as f:
         window = s.spawn([os.environ["KREUZLICHT_SOLID_WINDOW"], "800080"], stdout=f)
     s.procs.append(window)
+    # The window's clicks need its wl_pointer (see GnomeSession's first pointer motion).
+    ws.wait_for("the native window's pointer", lambda: "pointer" in ws.lines_of(window_out))
     left, top = ws.wait_for("the native window", lambda: window_place(s))
     s.store_settings({"Abstand": "-100"})
     s.start()

@@ -1,8 +1,9 @@
 """However the program ends, its bars go with it: closed by the user (Alt+F4 on its settings
 window, a native Wayland window), by SIGTERM, or killed outright (kill -9), the extension sees
 the program's bus name go and drops the bars and the hotkey's grab: each next start grabs the
-hotkey anew and it works. On GNOME 48, whose hotkey is the portal's, `kreuzlicht --toggle`
-stands in for it, and Alt+F4 is left out (the keys do not reach the window, gnomesession)."""
+hotkey anew and it works. On GNOME 48, where the program asks the portal first,
+`kreuzlicht --toggle` stands in for the hotkey. The session has no portal: a portal that
+refuses the program says so in a message box of its own, which would take the Alt+F4."""
 import os
 import signal
 
@@ -27,8 +28,8 @@ def toggle(s):
         ws.fail("kreuzlicht --toggle did not reach the program")
 
 
-with gs.GnomeSession(monitors=((1024, 768),)) as s:
-    for end, qt, code in CASES if gs.GNOME["wayland_input"] else CASES[1:]:
+with gs.GnomeSession(monitors=((1024, 768),), portal=False) as s:
+    for end, qt, code in CASES:
         s.start(qt=qt)
         s.point_at(X, Y)
         ws.wait_for(f"the cross (before {end})", lambda: gs.cross_at(s, X, Y))

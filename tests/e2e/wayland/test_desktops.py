@@ -72,14 +72,15 @@ def layer_shell_desktop(name, desktop):
         with open(out, "w") as f:
             window = s.spawn([os.environ["KREUZLICHT_SOLID_WINDOW"], "800080"], stdout=f)
         s.procs.append(window)
+
+        def covered():
+            shot = s.screenshot()
+            return all(ws.close(shot.pixel(x, y), PURPLE) for x, y in EDGE_POINTS + [(640, 360)])
+
         if desktop["seen"] == "screenshot":
             # A compositor may show a window's first frame at the size the client chose before
-            # its own (maximized, fullscreen) size: the window covers the points the checks
-            # below look at only after its next.
-            def covered():
-                shot = s.screenshot()
-                return all(ws.close(shot.pixel(x, y), PURPLE)
-                           for x, y in EDGE_POINTS + [(640, 360)])
+            # its own (maximized, fullscreen) size, or fade it in: the window covers the points
+            # the checks below look at only then.
             ws.wait_for("the native window over the whole output", covered)
         else:
             ws.wait_for("the native window", lambda: any(
@@ -94,13 +95,19 @@ def layer_shell_desktop(name, desktop):
             # the rows and columns the cross is checked on: a headless wlroots compositor draws
             # its cursor into the picture.)
             s.move_pointer(50, 650)
+            # NOTE: Mir (miral-kiosk) may hide the window as the program's windows come and
+            # fade it in again (seen under load); bars at the edges would keep it from ever
+            # covering them.
+            ws.wait_for("the native window over the whole output again, with no bars", covered)
             deadline = time.monotonic() + 0.5
             while time.monotonic() < deadline:
                 shot = s.screenshot()
                 seen = [shot.pixel(x, y) for x, y in EDGE_POINTS]
                 if not all(ws.close(pixel, PURPLE) for pixel in seen):
                     ws.fail(f"bars show before any position was reported: {seen} at "
-                            f"{EDGE_POINTS}")
+                            f"{EDGE_POINTS}; the window's colour along row 300 "
+                            f"{shot.runs(300, PURPLE)}, column 600 "
+                            f"{shot.column_runs(600, PURPLE)}; centre {shot.pixel(640, 360)}")
         elif NO_SOURCE in s.log():
             ws.fail(f"{desktop['source']} gave no positions: {s.log()}")
         point_to(s, desktop, 600, 300, PURPLE)

@@ -41,6 +41,9 @@ REST_SECONDS = float(os.environ.get("REST_SECONDS", "10"))
 MOVE_SECONDS = float(os.environ.get("MOVE_SECONDS", "5"))
 MOVES = int(os.environ.get("MOVES", "200"))
 BAR_CLASSES = ("kreuzlicht", "kreuzlicht-floor")
+# Moves this long after a program's last bar move find its 2 ms interval over: their latency
+# is the program's alone, not the interval's limit on the rate.
+SPACED_MS = 3
 GAP, THICKNESS = 100, 80  # the program's defaults; floor.c uses the same
 
 VARIANTS = {
@@ -84,6 +87,8 @@ class Subject:
         self.left = None
         self.gaps = []  # between this program's latency moves (ms)
         self.last_move = None
+        self.last_bars = None  # when this program's bar last answered a latency move
+        self.spaced = []  # latencies of the moves that came SPACED_MS or more after that
 
     def start(self):
         """Starts the program and waits until it shows its bars around (900, 500); the time to
@@ -130,10 +135,15 @@ class Subject:
         self.last_move = t
         xtest.fake_input(s.d, X.MotionNotify, x=900, y=y)
         s.d.flush()
+        spaced = self.last_bars is None or (t - self.last_bars) * 1000 >= SPACED_MS
         deadline = time.monotonic() + 1
         while (e := next_event(s.d, deadline)) is not None:
             if e.type == X.ConfigureNotify and e.window == self.left and e.y == want:
-                return (time.perf_counter() - t) * 1000
+                self.last_bars = time.perf_counter()
+                ms = (self.last_bars - t) * 1000
+                if spaced:
+                    self.spaced.append(ms)
+                return ms
         return None
 
     def move(self, i):
@@ -184,6 +194,8 @@ def measure(order):
             subject.watch_left_bar(False)
             subject.r["lat_p50"] = statistics.median(samples[subject.name])
             subject.r["lat_p99"] = percentile(samples[subject.name], 99)
+            subject.r["lat_spaced_p99"] = percentile(subject.spaced, 99)
+            subject.r["spaced_share"] = len(subject.spaced) / len(samples[subject.name]) * 100
             subject.r["lost"] = lost[subject.name]
             subject.r["gap_p10"] = percentile(subject.gaps, 10)
             subject.r["gap_p90"] = percentile(subject.gaps, 90)
@@ -257,6 +269,10 @@ def spread(name, key):
 rows = [
     ("pointer move → bar configured, p50 (ms)", "lat_p50", True),
     ("pointer move → bar configured, p99 (ms)", "lat_p99", True),
+    (f"the same, p99 over the moves {SPACED_MS} ms or more after the program's last bar move (ms)",
+     "lat_spaced_p99", True),
+    (f"share of the moves {SPACED_MS} ms or more after the program's last bar move (%)",
+     "spaced_share", False),
     ("CPU at rest, program (% of one core)", "rest_prog", False),
     ("CPU at rest, X server (%)", "rest_x", False),
     ("CPU at rest, program + X server (%)", "rest_sum", False),
@@ -328,6 +344,15 @@ lines += [
     "come from the ticks file of `kreuzlicht-bench`, which holds the count so far and is rewritten "
     "once a second; the rate is taken between two writes, from their modification times. At rest "
     "the floor's figures are those of an idle Xvfb with one idle client.",
+    "",
+    "The programs take turns for the latency moves, so a program's next move can come right "
+    "after the tick that answered its last one (the last subject of a round is the first of the "
+    f"next). Such a move waits for the end of the 2 ms interval, which limits the rate of "
+    f"Kreuzlicht's ticks; the floor has none. The row of the moves {SPACED_MS} ms or more after "
+    "the program's last bar move tells the latency apart from that limit: "
+    f"{fmt(m['lat_spaced_p99']['ours'])} ms against the floor's "
+    f"{fmt(m['lat_spaced_p99']['floor'])} ms "
+    f"({m['lat_spaced_p99']['ours'] / m['lat_spaced_p99']['floor']:.2f}×).",
     "",
     "Goals, from the medians:",
     "",

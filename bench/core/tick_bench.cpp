@@ -73,7 +73,7 @@ Figures Measure(int ticks) {
       for (int n = 0; n < 100; ++n) {
         np->FireTimers();
         ++fired;
-        if (np->timers.front()->Delay() == safety) break;
+        if (np->timers.front()->Delay() == std::chrono::milliseconds(safety)) break;
       }
     }
     f.ticksPerMove = double(fired) / moves;

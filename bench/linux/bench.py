@@ -347,9 +347,10 @@ lines += [
     "",
     "The programs take turns for the latency moves, so a program's next move can come right "
     "after the tick that answered its last one (the last subject of a round is the first of the "
-    f"next). Such a move waits for the end of the 2 ms interval, which limits the rate of "
-    f"Kreuzlicht's ticks; the floor has none. The row of the moves {SPACED_MS} ms or more after "
-    "the program's last bar move tells the latency apart from that limit: "
+    "next). Such a move waits for what is left of the 2 ms interval (to the microsecond), which "
+    "limits the rate of Kreuzlicht's ticks; the floor has none. The row of the moves "
+    f"{SPACED_MS} ms or more after the program's last bar move tells the latency apart from that "
+    "limit: "
     f"{fmt(m['lat_spaced_p99']['ours'])} ms against the floor's "
     f"{fmt(m['lat_spaced_p99']['floor'])} ms "
     f"({m['lat_spaced_p99']['ours'] / m['lat_spaced_p99']['floor']:.2f}×).",

@@ -11,8 +11,8 @@ class CountingTimer final : public platform::TimerPeer, private platform::TimerE
  public:
   CountingTimer(CountingPlatform& counter, platform::Platform& inner, platform::TimerEvents* events)
       : counter_(counter), events_(events), inner_(inner.CreateTimerPeer(this)) {}
-  bool Arm(unsigned delayMs, platform::TimerPrecision precision) override {
-    return inner_->Arm(delayMs, precision);
+  bool Arm(std::chrono::microseconds delay, platform::TimerPrecision precision) override {
+    return inner_->Arm(delay, precision);
   }
   void Stop() override { inner_->Stop(); }
 

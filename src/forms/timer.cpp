@@ -32,8 +32,8 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
   UpdateTimer();
 }
 
-void TTimer::Arm(unsigned delayMs, platform::TimerPrecision precision) {
-  if (!peer_->Arm(delayMs, precision)) {
+void TTimer::Arm(std::chrono::microseconds delay, platform::TimerPrecision precision) {
+  if (!peer_->Arm(delay, precision)) {
     state_ = State::Stopped;
     throw EOutOfResources(kNoTimers);
   }
@@ -50,29 +50,30 @@ void TTimer::UpdateTimer() {
     rearmWanted_ = true;
     return;
   }
-  Arm(interval_, platform::TimerPrecision::High);
+  Arm(IntervalPeriod(), platform::TimerPrecision::High);
 }
 
 void TTimer::ArmBeforeModalLoop() {
   if (!rearmWanted_) return;
   rearmWanted_ = false;
   // A failure leaves the timer stopped; the tick's end reports it.
-  if (peer_->Arm(interval_, platform::TimerPrecision::High)) state_ = State::Armed;
+  if (peer_->Arm(IntervalPeriod(), platform::TimerPrecision::High)) state_ = State::Armed;
 }
 
-unsigned TTimer::MsUntilIntervalEnds() const {
-  using std::chrono::milliseconds;
+std::chrono::microseconds TTimer::UntilIntervalEnds() const {
+  using std::chrono::microseconds;
   const auto elapsed = Application->Platform().Now() - lastTick_;
-  const auto left = milliseconds(interval_) - std::max(elapsed, decltype(elapsed)::zero());
-  if (left <= decltype(left)::zero()) return 0;
-  return static_cast<unsigned>(std::chrono::ceil<milliseconds>(left).count());
+  const auto left = IntervalPeriod() - std::max(elapsed, decltype(elapsed)::zero());
+  if (left <= decltype(left)::zero()) return microseconds::zero();
+  return std::chrono::ceil<microseconds>(left);
 }
 
 void TTimer::Wake() {
   if (state_ != State::Idle) return;
   // Raw motion that leaves the pointer where it was wakes the timer at the device's report
-  // rate: ticks still come no closer together than the interval.
-  if (peer_->Arm(MsUntilIntervalEnds(), platform::TimerPrecision::High)) state_ = State::Armed;
+  // rate: ticks still come no closer together than the interval. A wake waits for the
+  // interval's exact end (a whole millisecond more would delay the move it shows).
+  if (peer_->Arm(UntilIntervalEnds(), platform::TimerPrecision::High)) state_ = State::Armed;
 }
 
 bool TTimer::TookOnlyAReportedMove(std::uint64_t motionSeenBefore) const {
@@ -108,7 +109,7 @@ void TTimer::OnTimer() {
   if (quietTicks_ >= quietTicksBeforeIdle && interval_ < safety && Application->IdleTimers) {
     // Nothing these ticks could see has changed: wait for a change, or for the safety period.
     // A timer that cannot be armed so keeps its interval.
-    if (peer_->Arm(safety, platform::TimerPrecision::Normal)) {
+    if (peer_->Arm(std::chrono::milliseconds(safety), platform::TimerPrecision::Normal)) {
       state_ = State::Idle;
       return;
     }
@@ -116,7 +117,7 @@ void TTimer::OnTimer() {
   // The period goes on, or starts anew where the handler restarted the timer; a timer armed
   // for a message box of the handler already ticks.
   if (state_ == State::Armed) return;
-  if (peer_->Arm(interval_, platform::TimerPrecision::High)) {
+  if (peer_->Arm(IntervalPeriod(), platform::TimerPrecision::High)) {
     state_ = State::Armed;
   } else {
     state_ = State::Stopped;

@@ -54,8 +54,10 @@ class TTimer : public TObject, private platform::TimerEvents {
   enum class State { Stopped, Armed, Idle };
   bool Active() const { return enabled_ && interval_ != 0 && onTimer_ != nullptr; }
   void UpdateTimer();
-  void Arm(unsigned delayMs, platform::TimerPrecision precision);
-  unsigned MsUntilIntervalEnds() const;
+  void Arm(std::chrono::microseconds delay, platform::TimerPrecision precision);
+  std::chrono::microseconds IntervalPeriod() const { return std::chrono::milliseconds(interval_); }
+  // What is left of the interval since the last tick began, to the microsecond.
+  std::chrono::microseconds UntilIntervalEnds() const;
   // The tick read a position that a motion report announced, no report came after that read
   // and nothing else changed since the tick before began (after input or a display change, a
   // new thickness centres the bars with the old one for one tick).

@@ -202,17 +202,18 @@ class TimerEvents {
   virtual void OnTimer() = 0;
 };
 
-// High: millisecond delays (the bar timer's 2 ms). Normal: the system's usual timer
-// resolution, which keeps the machine in its low-power state between shots.
+// High: delays to the microsecond (the bar timer's 2 ms, and the rest of an interval that a
+// wake cut into). Normal: the system's usual timer resolution, which keeps the machine in its
+// low-power state between shots.
 enum class TimerPrecision { High, Normal };
 
 class TimerPeer {
  public:
   virtual ~TimerPeer() = default;
-  // Arms one shot: OnTimer comes once, delayMs from now (0: as soon as the event loop runs),
+  // Arms one shot: OnTimer comes once, delay from now (0: as soon as the event loop runs),
   // also while a modal loop of the system runs. Arming again replaces the pending shot.
   // False when the system has no timer left.
-  virtual bool Arm(unsigned delayMs, TimerPrecision precision) = 0;
+  virtual bool Arm(std::chrono::microseconds delay, TimerPrecision precision) = 0;
   virtual void Stop() = 0;
 };
 

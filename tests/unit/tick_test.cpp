@@ -6,6 +6,8 @@
 #include "forms/strings.h"
 #include "forms/timer.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 struct Geometry {
@@ -356,7 +358,7 @@ TEST_F(TickTest, TimerIsOffDuringTheTickAndOnAgainAfterAnError) {
     throw forms::Exception(u"Zugriffsverletzung");
   };
   bool ticksUnderTheBox = false;
-  np->onMessageBox = [&] { ticksUnderTheBox = timer->Running() && timer->Delay() == 2; };
+  np->onMessageBox = [&] { ticksUnderTheBox = timer->Running() && timer->Delay() == 2ms; };
   Tick();
   EXPECT_FALSE(runningDuringTick);
   // The error ends the tick before any bar moves, the guard switches the timer on again, and
@@ -402,11 +404,11 @@ class IdleTickTest : public TickTest {
     ASSERT_TRUE(FormM->Timer1->Idle());
   }
   bool WaitsForTheSafetyPeriod() {
-    return Timer().Running() && Timer().Delay() == np->safetyPeriodMs &&
+    return Timer().Running() && Timer().Delay() == std::chrono::milliseconds(np->safetyPeriodMs) &&
            Timer().Precision() == platform::TimerPrecision::Normal;
   }
   bool TicksEveryInterval() {
-    return Timer().Running() && Timer().Delay() == 2 &&
+    return Timer().Running() && Timer().Delay() == 2ms &&
            Timer().Precision() == platform::TimerPrecision::High;
   }
 };
@@ -454,7 +456,7 @@ TEST_P(WakeTest, RunsTheNextTickAtOnceAfterARest) {
   np->now += std::chrono::milliseconds(FormM->Timer1->Interval());
   GetParam().event(*np);
   EXPECT_TRUE(Timer().Running());
-  EXPECT_EQ(Timer().Delay(), 0u);
+  EXPECT_EQ(Timer().Delay(), 0us);
   EXPECT_EQ(Timer().Precision(), platform::TimerPrecision::High);
 }
 
@@ -477,10 +479,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Raw motion that leaves the pointer where it was (pushed against a screen edge, counts below
 // a pixel) comes at the device's report rate and ends each tick quiet: a wake soon after a tick
-// waits for the rest of the interval, rounded up to whole milliseconds.
+// waits for the exact rest of the interval, not a whole millisecond more.
 struct PaceCase {
   std::chrono::microseconds sinceLastTick;
-  unsigned delay;
+  std::chrono::microseconds delay;
 };
 
 inline void PrintTo(const PaceCase& c, std::ostream* os) {
@@ -494,7 +496,7 @@ TEST_P(WakePaceTest, ASecondReportWithinTheIntervalWaitsForItsRest) {
   Settle();
   np->now += std::chrono::milliseconds(30);
   np->MovePointer({500, 400});
-  ASSERT_EQ(Timer().Delay(), 0u);
+  ASSERT_EQ(Timer().Delay(), 0us);
   Tick();  // finds the pointer where it was
   ASSERT_TRUE(FormM->Timer1->Idle());
   np->now += GetParam().sinceLastTick;
@@ -505,12 +507,9 @@ TEST_P(WakePaceTest, ASecondReportWithinTheIntervalWaitsForItsRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, WakePaceTest,
-                         ::testing::Values(PaceCase{std::chrono::microseconds(0), 2},
-                                           PaceCase{std::chrono::microseconds(125), 2},
-                                           PaceCase{std::chrono::microseconds(1000), 1},
-                                           PaceCase{std::chrono::microseconds(1999), 1},
-                                           PaceCase{std::chrono::microseconds(2000), 0},
-                                           PaceCase{std::chrono::microseconds(2500), 0}));
+                         ::testing::Values(PaceCase{0us, 2000us}, PaceCase{125us, 1875us},
+                                           PaceCase{1000us, 1000us}, PaceCase{1999us, 1us},
+                                           PaceCase{2000us, 0us}, PaceCase{2500us, 0us}));
 
 TEST_F(IdleTickTest, MotionAfterAQuietSpellShowsAtTheNextTick) {
   StartAt(500, 400);

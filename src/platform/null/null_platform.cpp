@@ -161,13 +161,13 @@ NullTimer::~NullTimer() {
   t.erase(std::remove(t.begin(), t.end(), this), t.end());
 }
 
-bool NullTimer::Arm(unsigned delayMs, platform::TimerPrecision precision) {
+bool NullTimer::Arm(std::chrono::microseconds delay, platform::TimerPrecision precision) {
   ++arms_;
   if (owner_.timersExhausted) return false;
   running_ = true;
-  delay_ = delayMs;
+  delay_ = delay;
   precision_ = precision;
-  due_ = owner_.now + std::chrono::milliseconds(delayMs);
+  due_ = owner_.now + delay;
   return true;
 }
 

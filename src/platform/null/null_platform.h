@@ -153,20 +153,20 @@ class NullTimer final : public platform::TimerPeer {
 
   // Armed: a shot is pending, Delay() from when it was armed.
   bool Running() const { return running_; }
-  unsigned Delay() const { return delay_; }
+  std::chrono::microseconds Delay() const { return delay_; }
   platform::TimerPrecision Precision() const { return precision_; }
   long Arms() const { return arms_; }  // calls of Arm, each a restart the system sees
   // The pending shot comes now; the platform's clock moves on to when it was due.
   void Fire();
 
-  bool Arm(unsigned delayMs, platform::TimerPrecision precision) override;
+  bool Arm(std::chrono::microseconds delay, platform::TimerPrecision precision) override;
   void Stop() override { running_ = false; }
 
  private:
   NullPlatform& owner_;
   platform::TimerEvents* events_;
   bool running_ = false;
-  unsigned delay_ = 0;
+  std::chrono::microseconds delay_{0};
   long arms_ = 0;
   platform::TimerPrecision precision_ = platform::TimerPrecision::High;
   std::chrono::steady_clock::time_point due_;

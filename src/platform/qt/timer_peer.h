@@ -1,10 +1,14 @@
-// A timer shot on a QTimer: precise for the bar timer's milliseconds, coarse for longer waits
+// A timer shot on Qt's loop: precise for the bar timer's milliseconds, coarse for longer waits
 // (Qt may then fire it a little late, together with other timers, and the process sleeps on).
+// A precise shot with a part of a millisecond (the rest of an interval that a wake cut into)
+// runs on a timer descriptor of the kernel, as Qt's timers count whole milliseconds.
 // A shot that is due can also be run at once, in the dispatch that made it due (RunIfDue).
 #pragma once
 
+#include <QSocketNotifier>
 #include <QTimer>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "platform/platform.h"
@@ -19,15 +23,24 @@ class TimerPeer : public platform::TimerPeer {
   TimerPeer(const TimerPeer&) = delete;
   TimerPeer& operator=(const TimerPeer&) = delete;
 
-  bool Arm(unsigned delayMs, platform::TimerPrecision precision) override;
-  void Stop() override { timer_.stop(); }
+  bool Arm(std::chrono::microseconds delay, platform::TimerPrecision precision) override;
+  void Stop() override;
   // Runs the pending shot now when its time has come; true when it ran.
   bool RunIfDue();
 
  private:
+  bool Pending() const { return timer_.isActive() || fineArmed_; }
+  bool ArmFine();
+  void DisarmFine();
+  void FineExpired();
+  void Fire();
+
   platform::TimerEvents* events_;
   std::vector<TimerPeer*>& live_;
   QTimer timer_;
+  int fineFd_ = -1;  // the timer descriptor; -1 where the kernel gave none
+  std::unique_ptr<QSocketNotifier> fineNotifier_;
+  bool fineArmed_ = false;  // the descriptor holds the pending shot
   std::chrono::steady_clock::time_point due_;
 };
 

@@ -67,10 +67,12 @@ LONGLONG Win32Timer::Now() {
   return now.QuadPart;
 }
 
-bool Win32Timer::Arm(unsigned delayMs, TimerPrecision precision) {
+bool Win32Timer::Arm(std::chrono::microseconds delay, TimerPrecision precision) {
   pending_ = true;
   high_ = precision == TimerPrecision::High;
-  due_ = Now() + static_cast<LONGLONG>(delayMs) * TicksPerMs();
+  const LONGLONG us = delay.count();
+  // Whole milliseconds and the rest apart, so that long delays cannot overflow.
+  due_ = Now() + us / 1000 * TicksPerMs() + us % 1000 * TicksPerMs() / 1000;
   dirty_ = true;
   // A shot of the usual resolution goes into effect at once, so that a failure reaches the caller.
   if (high_ && firing_) return object_ || context_.loopWindow;

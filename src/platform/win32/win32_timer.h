@@ -1,5 +1,5 @@
 // The timer behind TTimer: one-shots on a high-resolution waitable timer that the event loop
-// waits on (millisecond shots, also those due at once), or on SetTimer (the system's usual
+// waits on (shots to the microsecond, also those due at once), or on SetTimer (the system's usual
 // resolution). Every shot also fires inside modal loops of the system.
 //
 // While the session rests (locked, disconnected), a pending shot stays pending with nothing
@@ -26,7 +26,7 @@ class Win32Timer final : public TimerPeer {
   Win32Timer(Context& context, TimerEvents* events);
   ~Win32Timer() override;
 
-  bool Arm(unsigned delayMs, TimerPrecision precision) override;
+  bool Arm(std::chrono::microseconds delay, TimerPrecision precision) override;
   void Stop() override;
 
   // The performance counter, the clock of every due time.

@@ -104,14 +104,16 @@ bool PointerTracker::OnEvent(const xcb_generic_event_t* event) {
   return false;
 }
 
-bool PointerTracker::ReportedAsRawMotion(const xcb_generic_event_t* event) const {
+bool PointerTracker::ChangesNothingBeyondRawMotion(const xcb_generic_event_t* event) const {
   if (!rawMotion_) return false;
   const std::uint8_t type = event->response_type & 0x7F;
-  if (type == XCB_MOTION_NOTIFY) return true;
+  if (type == XCB_MOTION_NOTIFY || type == XCB_ENTER_NOTIFY || type == XCB_LEAVE_NOTIFY)
+    return true;
   const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
   // NOTE: the server gives an extension the same opcode on every connection.
   return type == XCB_GE_GENERIC && ge->extension == xinputOpcode_ &&
-         ge->event_type == XCB_INPUT_MOTION;
+         (ge->event_type == XCB_INPUT_MOTION || ge->event_type == XCB_INPUT_ENTER ||
+          ge->event_type == XCB_INPUT_LEAVE);
 }
 
 bool PointerTracker::Position(base::TPoint& pos) {

@@ -30,9 +30,11 @@ class PointerTracker {
   bool RawMotion() const { return rawMotion_; }
   // Device motion over this window of ours tells the position too, as over the root.
   void Watch(xcb_window_t window);
-  // True for device motion over a window of any connection, which raw motion has reported
-  // already where there is raw motion.
-  bool ReportedAsRawMotion(const xcb_generic_event_t* event) const;
+  // True, where there is raw motion, for device motion over a window of any connection, which
+  // raw motion has reported already, and for the pointer crossing into or out of a window: the
+  // move that made it was reported so, and a window that moved or appeared under a resting
+  // pointer (as a bar that jumps after the pointer does) changes nothing a tick reads.
+  bool ChangesNothingBeyondRawMotion(const xcb_generic_event_t* event) const;
 
   // How often an idle program reads the pointer: only warps need it, as raw motion reports
   // every move of a device. NOTE: each wake of an idle Qt program costs ~0.1 ms of CPU on a

@@ -29,10 +29,11 @@ X11Display::X11Display(std::unique_ptr<XcbContext> ctx) : ctx_(std::move(ctx)) {
 void X11Display::ReportInput(const xcb_generic_event_t* event) {
   // The events our handlers take have told the loop what it needs already (motion, hotkeys) or
   // change nothing a tick shows (other windows' notices). Of Qt's, the keyboard's state and the
-  // root's properties change with what other programs do, and motion over the settings window
-  // has come as raw motion; everything else may be the settings window's input.
+  // root's properties change with what other programs do, and motion and crossings over the
+  // settings window (or over a bar, until it has followed the pointer) have come as raw motion;
+  // everything else may be the settings window's input.
   if (loop_ && !layout_->IsKeyboardNotice(event) && !IsRootPropertyChange(event) &&
-      !pointer_->ReportedAsRawMotion(event))
+      !pointer_->ChangesNothingBeyondRawMotion(event))
     loop_->OnInput();
 }
 

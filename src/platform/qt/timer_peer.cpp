@@ -16,13 +16,13 @@ using std::chrono::nanoseconds;
 
 // NOTE: libstdc++'s steady_clock reads CLOCK_MONOTONIC, and its epoch is that clock's zero, so
 // a due time of it is an absolute time of a CLOCK_MONOTONIC timer descriptor.
-itimerspec AbsoluteSpec(std::chrono::steady_clock::time_point due) {
+itimerspec AbsoluteExpiry(std::chrono::steady_clock::time_point due) {
   const auto sinceZero = std::chrono::duration_cast<nanoseconds>(due.time_since_epoch());
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceZero);
-  itimerspec spec{};
-  spec.it_value.tv_sec = static_cast<time_t>(seconds.count());
-  spec.it_value.tv_nsec = static_cast<long>((sinceZero - seconds).count());
-  return spec;
+  itimerspec expiry{};
+  expiry.it_value.tv_sec = static_cast<time_t>(seconds.count());
+  expiry.it_value.tv_nsec = static_cast<long>((sinceZero - seconds).count());
+  return expiry;
 }
 
 }  // namespace
@@ -66,8 +66,8 @@ void TimerPeer::Stop() {
 }
 
 bool TimerPeer::ArmFine() {
-  const itimerspec spec = AbsoluteSpec(due_);
-  if (timerfd_settime(fineFd_, TFD_TIMER_ABSTIME, &spec, nullptr) != 0) return false;
+  const itimerspec expiry = AbsoluteExpiry(due_);
+  if (timerfd_settime(fineFd_, TFD_TIMER_ABSTIME, &expiry, nullptr) != 0) return false;
   fineArmed_ = true;
   return true;
 }

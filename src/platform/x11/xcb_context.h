@@ -69,7 +69,7 @@ class XcbContext : public QAbstractNativeEventFilter {
   XcbContext(xcb_connection_t* conn, xcb_screen_t* screen);
   void OnAboutToBlock();
   void ResumeWatch();
-  void ReadOwnEvents(xcb_connection_t* c);  // every event that has come so far
+  void ReadOwnEvents(xcb_connection_t* c);  // one read of the socket, and the events it brought
   void HandleQueuedOwnEvents(xcb_connection_t* c);
   void HandleOwnEvent(xcb_generic_event_t* event);
   // Opens a connection of our own whose events the handlers take on the main thread; null when

@@ -33,15 +33,20 @@ def cpu_between(before, after):
     return sum(ns - before.get(tid, 0) for tid, ns in after.items()) / 1e9
 
 
-def wakeups(pid):
+def wakeups(pid, kinds=("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
     """Context switches of the main thread: each is a wait the thread came back from, or a
     preemption."""
     n = 0
     with open(f"/proc/{pid}/task/{pid}/status") as f:
         for line in f:
-            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+            if line.startswith(kinds):
                 n += int(line.split()[1])
     return n
+
+
+def preemptions(pid):
+    """The main thread's context switches that were preemptions (it was running)."""
+    return wakeups(pid, ("nonvoluntary_ctxt_switches",))
 
 
 def cpu_over(pids, seconds, during=None):

@@ -27,8 +27,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from measure import (TickSampler, cpu_between, cpu_model, fmt, goal, median_of,  # noqa: E402
-                     next_event, percentile, phase, ratio, spread_of, take_turns, task_ns,
-                     version, wakeups)
+                     next_event, percentile, phase, preemptions, ratio, spread_of, take_turns,
+                     task_ns, version, wakeups)
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e", "linux"))
 import xsession as xs  # noqa: E402
 from Xlib import X  # noqa: E402
@@ -153,6 +153,7 @@ class Subject:
     def begin(self):
         self.ticks.start()
         self.c0, self.x0, self.w0 = task_ns(self.pid), task_ns(self.xserver), wakeups(self.pid)
+        self.p0 = preemptions(self.pid)
 
     def end(self, dt, phase):
         r = self.r
@@ -161,6 +162,7 @@ class Subject:
         r[f"{phase}_x"] = cpu_between(self.x0, x1) / dt * 100
         r[f"{phase}_sum"] = r[f"{phase}_prog"] + r[f"{phase}_x"]
         r["wakeups" if phase == "rest" else f"wakeups_{phase}"] = (wakeups(self.pid) - self.w0) / dt
+        r[f"preemptions_{phase}"] = (preemptions(self.pid) - self.p0) / dt
         if self.variant["ticks"] and (rate := self.ticks.rate()) is not None:
             r[f"ticks_{phase}"] = rate
 
@@ -212,6 +214,9 @@ def measure(order):
         for subject in subjects:
             subject.r["move_rate"] = moves / dt
             subject.r["wakeups_per_move"] = subject.r["wakeups_move"] / subject.r["move_rate"]
+            subject.r["waits_per_move"] = ((subject.r["wakeups_move"] -
+                                            subject.r["preemptions_move"]) /
+                                           subject.r["move_rate"])
             subject.check_alive()
         return {subject.name: subject.r for subject in subjects}
 
@@ -282,6 +287,8 @@ rows = [
     ("CPU while the pointer moves, program + X server (%)", "move_sum", True),
     ("main-thread wakeups per second while the pointer moves", "wakeups_move", True),
     ("main-thread wakeups per XTest move", "wakeups_per_move", True),
+    ("of them woken from a wait (the rest are preemptions of the running thread)",
+     "waits_per_move", True),
     ("timer ticks per second at rest", "ticks_rest", False),
     ("timer ticks per second while the pointer moves", "ticks_move", False),
     ("start → first bar mapped (ms)", "first_bar", False),
@@ -340,7 +347,10 @@ lines += [
     "Ratios from the medians: baseline ÷ Kreuzlicht above 1× means Kreuzlicht costs less (or "
     "ticks less); Kreuzlicht ÷ floor is how far Kreuzlicht is from the floor (1× = as good). CPU "
     "is the time on a CPU of every thread of the process (`/proc/PID/task/*/schedstat`), over the "
-    "wall time. Wakeups are the main thread's context switches, voluntary and involuntary. Ticks "
+    "wall time. Wakeups are the main thread's context switches, voluntary and involuntary; the "
+    "row below them counts the voluntary ones alone, the waits the thread was woken from (an "
+    "involuntary one is a preemption: another thread, mostly the X server woken by our own "
+    "request, took the CPU while ours ran). Ticks "
     "come from the ticks file of `kreuzlicht-bench`, which holds the count so far and is rewritten "
     "once a second; the rate is taken between two writes, from their modification times. At rest "
     "the floor's figures are those of an idle Xvfb with one idle client.",
@@ -380,6 +390,12 @@ for key, what, limit in (("move_prog", "CPU while the pointer moves, program", 3
     o, fl = m[key]["ours"], m[key]["floor"]
     lines.append(goal(f"{what} ≤ {limit:g}× the floor's ({fmt(fl) if fl else '–'})",
                       o / fl if o and fl else None, limit, "×"))
+lines += [
+    goal("main-thread wakeups per XTest move ≤ 1.5, waits and preemptions",
+         m["wakeups_per_move"]["ours"], 1.5, ""),
+    goal("main-thread wakeups per XTest move ≤ 1.5, waits only (a preemption wakes nothing: "
+         "the thread was running)", m["waits_per_move"]["ours"], 1.5, ""),
+]
 ticks_per_move = (m["ticks_move"]["ours"] / move_rate
                   if m["ticks_move"]["ours"] and move_rate else None)
 lines += [

@@ -104,7 +104,11 @@ void SwatchPicker::paintEvent(QPaintEvent*) {
 }
 
 bool SwatchPicker::OpenColorDialog(base::TColor initial, base::TColor& chosen) {
-  const QColor color = QColorDialog::getColor(ToQColor(initial), this, QStringLiteral("Farbe"));
+  // Qt's own dialog, in German like every text of the program; a desktop theme's native one
+  // (GTK's) speaks the desktop's language and needs the glib event loop, which the X11 route
+  // does without.
+  const QColor color = QColorDialog::getColor(ToQColor(initial), this, QStringLiteral("Farbe"),
+                                              QColorDialog::DontUseNativeDialog);
   if (!color.isValid()) return false;
   chosen = FromQColor(color);
   return true;

@@ -47,7 +47,8 @@ void X11Display::UpdateBars(const std::vector<platform::WindowUpdate>& updates) 
     if (BarWindow* bar = platform::FindPeer(bars_->Bars(), update.bar))
       bar->Apply(update.look, update.changes);
   xcb_flush(ctx_->Own());
-  // The bars' own configure notices come back to the watch on the root: the next tick reads them.
+  // The bars' own configure notices come back to the watch on the root: their next move reads
+  // them.
   ctx_->DeferOwnWakeups();
 }
 

@@ -116,10 +116,7 @@ void XcbContext::ReadOwnEvents(xcb_connection_t* c) {
     HandleOwnEvent(event);
 }
 
-void XcbContext::HandleUnreportedOwnEvents() {
-  if (watch_ != nullptr && !watchReadable_->isEnabled()) ReadOwnEvents(watch_);
-  HandleQueuedOwnEvents(own_);
-}
+void XcbContext::HandleUnreportedOwnEvents() { HandleQueuedOwnEvents(own_); }
 
 void XcbContext::HandleQueuedOwnEvents(xcb_connection_t* c) {
   // NOTE: a wait for a reply reads the socket too and queues the events it finds there, which
@@ -137,8 +134,12 @@ void XcbContext::HandleOwnEvent(xcb_generic_event_t* event) {
 void XcbContext::DeferOwnWakeups() {
   if (watch_ == nullptr) return;
   // Switched off once while the bars keep moving, not per move: each switch costs the event
-  // loop a round.
-  if (watchReadable_->isEnabled()) watchReadable_->setEnabled(false);
+  // loop a round. Read once the moves are on their way, the server's work on them and this
+  // read overlap, and the next tick's question does not wait behind it.
+  if (watchReadable_->isEnabled())
+    watchReadable_->setEnabled(false);
+  else
+    ReadOwnEvents(watch_);
   watchLate_.start(kWatchLateMs);
 }
 
@@ -170,8 +171,8 @@ bool XcbContext::nativeEventFilter(const QByteArray& eventType, void* message, q
 }
 
 void XcbContext::OnAboutToBlock() {
-  // The socket notifiers report what is unread; the next tick or the end of the late reading
-  // takes what the watch hears meanwhile.
+  // The socket notifiers report what is unread; the bars' next move or the end of the late
+  // reading takes what the watch hears meanwhile.
   HandleQueuedOwnEvents(own_);
   HandleQueuedOwnEvents(watch_);
   for (auto& hook : idleHooks_) hook();

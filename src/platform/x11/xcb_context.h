@@ -51,12 +51,13 @@ class XcbContext : public QAbstractNativeEventFilter {
   }
   // Handles the events of our own connections (or of Qt's, when it is the one Own() names).
   void AddOwnEventHandler(EventHandler handler);
-  // Handles the events of our own connections that the loop will not report: those a wait for a
-  // reply has queued, and while the root watch is read late, all that have come there.
+  // Handles the events of our own connection that the loop will not report: those a wait for a
+  // reply has queued.
   void HandleUnreportedOwnEvents();
-  // The bars have just been moved: the notices that brings back to the root watch wake no loop.
-  // They, and whatever else the watch hears meanwhile, are read with the next tick (ticks come
-  // that often while the bars move) or at the latest kWatchLateMs after the last move.
+  // The bars have just been moved (and the moves flushed): the notices that brings back to the
+  // root watch wake no loop. They, and whatever else the watch hears meanwhile, are read right
+  // after the next move of the bars (which come that often while they move) or at the latest
+  // kWatchLateMs after the last move.
   void DeferOwnWakeups();
   static constexpr int kWatchLateMs = 20;
   // Adds masks to the root's event mask of the root watch's connection (on Qt's: without

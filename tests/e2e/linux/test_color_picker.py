@@ -1,7 +1,8 @@
 """The colour picker, driven as tests/e2e/windows/color_picker.sh drives the Windows one: a
 stored colour that is none of the swatches is kept and colours the bars; the keyboard (arrows,
 Space) and the mouse pick swatches; after a swatch was tried, End and Left reach the custom
-cell, which kept its colour, and Enter selects it again."""
+cell, which kept its colour, and Enter selects it again; the "…" cell opens the colour dialog,
+which Escape closes."""
 import xsession as xs
 
 PICKER = (144, 80, 144, 90)  # the colour picker's bounds in the layout (96 dpi)
@@ -47,4 +48,12 @@ with xs.Session(wm=True) as s:
     for key in ("End", "Left", "Return"):
         s.key(key)
     pick("the custom cell again", OWN)
+    # The "…" cell opens the colour dialog (Qt's own, in the program's loop); Escape closes it
+    # and keeps the colour.
+    cx, cy = cell_centre(7, 2)
+    s.click(ox + cx, oy + cy)
+    xs.wait_for("the colour dialog", lambda: s.find_titled("Farbe"))
+    s.key("Escape")
+    xs.wait_for("the colour dialog closed", lambda: not s.find_titled("Farbe"))
+    pick("the colour after the dialog", OWN)
 print("ok")

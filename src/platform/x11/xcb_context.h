@@ -54,7 +54,7 @@ class XcbContext : public QAbstractNativeEventFilter {
   // Handles the events of our own connection that the loop will not report: those a wait for a
   // reply has queued.
   void HandleUnreportedOwnEvents();
-  // The bars have just been moved (and the moves flushed): the notices that brings back to the
+  // The bars have just been moved (and the moves flushed): the notices this brings back to the
   // root watch wake no loop. They, and whatever else the watch hears meanwhile, are read right
   // after the next move of the bars (which come that often while they move) or at the latest
   // kWatchLateMs after the last move.

@@ -44,9 +44,10 @@ def wakeups(pid, kinds=("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")
     return n
 
 
-def preemptions(pid):
-    """The main thread's context switches that were preemptions (it was running)."""
-    return wakeups(pid, ("nonvoluntary_ctxt_switches",))
+def waits(pid):
+    """The main thread's voluntary context switches: the waits it was woken from (the others
+    are preemptions of the running thread)."""
+    return wakeups(pid, ("voluntary_ctxt_switches",))
 
 
 def cpu_over(pids, seconds, during=None):

@@ -27,8 +27,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from measure import (TickSampler, cpu_between, cpu_model, fmt, goal, median_of,  # noqa: E402
-                     next_event, percentile, phase, preemptions, ratio, spread_of, take_turns,
-                     task_ns, version, wakeups)
+                     next_event, percentile, phase, ratio, spread_of, take_turns, task_ns,
+                     version, waits, wakeups)
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e", "linux"))
 import xsession as xs  # noqa: E402
 from Xlib import X  # noqa: E402
@@ -153,7 +153,7 @@ class Subject:
     def begin(self):
         self.ticks.start()
         self.c0, self.x0, self.w0 = task_ns(self.pid), task_ns(self.xserver), wakeups(self.pid)
-        self.p0 = preemptions(self.pid)
+        self.v0 = waits(self.pid)
 
     def end(self, dt, phase):
         r = self.r
@@ -162,7 +162,7 @@ class Subject:
         r[f"{phase}_x"] = cpu_between(self.x0, x1) / dt * 100
         r[f"{phase}_sum"] = r[f"{phase}_prog"] + r[f"{phase}_x"]
         r["wakeups" if phase == "rest" else f"wakeups_{phase}"] = (wakeups(self.pid) - self.w0) / dt
-        r[f"preemptions_{phase}"] = (preemptions(self.pid) - self.p0) / dt
+        r[f"waits_{phase}"] = (waits(self.pid) - self.v0) / dt
         if self.variant["ticks"] and (rate := self.ticks.rate()) is not None:
             r[f"ticks_{phase}"] = rate
 
@@ -214,9 +214,7 @@ def measure(order):
         for subject in subjects:
             subject.r["move_rate"] = moves / dt
             subject.r["wakeups_per_move"] = subject.r["wakeups_move"] / subject.r["move_rate"]
-            subject.r["waits_per_move"] = ((subject.r["wakeups_move"] -
-                                            subject.r["preemptions_move"]) /
-                                           subject.r["move_rate"])
+            subject.r["waits_per_move"] = subject.r["waits_move"] / subject.r["move_rate"]
             subject.check_alive()
         return {subject.name: subject.r for subject in subjects}
 
